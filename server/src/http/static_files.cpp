@@ -1,0 +1,63 @@
+#include "http/static_files.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace orvanta::http {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
+    {".html", "text/html; charset=utf-8"},
+    {".js", "text/javascript; charset=utf-8"},
+    {".mjs", "text/javascript; charset=utf-8"},
+    {".css", "text/css; charset=utf-8"},
+    {".json", "application/json"},
+    {".map", "application/json"},
+    {".svg", "image/svg+xml"},
+    {".png", "image/png"},
+    {".jpg", "image/jpeg"},
+    {".jpeg", "image/jpeg"},
+    {".ico", "image/x-icon"},
+    {".webp", "image/webp"},
+    {".woff2", "font/woff2"},
+    {".woff", "font/woff"},
+    {".ttf", "font/ttf"},
+    {".txt", "text/plain; charset=utf-8"},
+}};
+
+bool is_inside(const std::filesystem::path& root, const std::filesystem::path& candidate) {
+  auto [root_end, ignored] = std::mismatch(root.begin(), root.end(), candidate.begin(), candidate.end());
+  return root_end == root.end();
+}
+
+}  // namespace
+
+std::string content_type_for(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (const auto& [known, type] : kTypes)
+    if (known == ext) return std::string(type);
+  return "application/octet-stream";
+}
+
+std::optional<StaticFile> resolve_static(const std::filesystem::path& root, std::string_view request_path) {
+  std::error_code ec;
+  const auto base = std::filesystem::weakly_canonical(root, ec);
+  if (ec) return std::nullopt;
+
+  std::string relative(request_path);
+  while (!relative.empty() && relative.front() == '/') relative.erase(0, 1);
+  const auto candidate = (base / relative).lexically_normal();
+  if (!is_inside(base, candidate)) return std::nullopt;
+
+  if (!relative.empty() && std::filesystem::is_regular_file(candidate, ec)) {
+    const bool hashed = relative.rfind("assets/", 0) == 0;
+    return StaticFile{candidate, content_type_for(candidate), hashed};
+  }
+  const auto entry = base / "index.html";
+  if (!std::filesystem::is_regular_file(entry, ec)) return std::nullopt;
+  return StaticFile{entry, content_type_for(entry), false};
+}
+
+}  // namespace orvanta::http

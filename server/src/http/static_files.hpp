@@ -1,0 +1,23 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvanta::http {
+
+// A file of the built client chosen for a request path.
+struct StaticFile {
+  std::filesystem::path path;
+  std::string content_type;
+  bool immutable = false;  // hashed build asset: may be cached for a long time
+};
+
+std::string content_type_for(const std::filesystem::path& file);
+
+// Resolves a request path (without query) inside the client folder: the file itself when it
+// exists, otherwise the entry document so that client routes load the application.
+// Paths that would leave the folder resolve to nothing.
+std::optional<StaticFile> resolve_static(const std::filesystem::path& root, std::string_view request_path);
+
+}  // namespace orvanta::http

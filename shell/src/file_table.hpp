@@ -1,0 +1,29 @@
+#pragma once
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orvanta::shell {
+
+// One stored client file: its absolute path key and its brotli-compressed body.
+struct FileEntry {
+  std::string_view path;
+  const unsigned char* body;
+  std::size_t size;
+};
+
+struct FileTable {
+  const FileEntry* entries;
+  std::size_t count;
+
+  const FileEntry* find(std::string_view path) const;
+};
+
+// The table generated at build time from the client's build output.
+const FileTable& client_file_table();
+
+// Decompresses a stored body; nullopt when the data is corrupt.
+std::optional<std::string> decompress(const FileEntry& entry);
+
+}  // namespace orvanta::shell
