@@ -1,0 +1,19 @@
+// The desktop shell announces itself by defining its bridge object before any page script runs.
+export const SHELL_BRIDGE_GLOBAL = "__ORVANTA_SHELL__";
+
+export interface ShellBridge {
+  /** Sends a native command; resolves with its result or rejects with the shell's error text. */
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  /** Label of the window this page runs in ("main", "projection", "stage", …). */
+  readonly windowLabel: string;
+  /** API base address the shell was started with, when it overrides the built-in one. */
+  readonly apiBaseUrl?: string;
+}
+
+export function shellBridge(): ShellBridge | undefined {
+  return (globalThis as Record<string, unknown>)[SHELL_BRIDGE_GLOBAL] as ShellBridge | undefined;
+}
+
+export function isInShell(): boolean {
+  return shellBridge() !== undefined;
+}
