@@ -1,0 +1,32 @@
+import type { HTMLAttributes } from "react";
+
+export type CardVariant = "default" | "dark" | "accent";
+
+export interface CardProps extends HTMLAttributes<HTMLDivElement> {
+  variant?: CardVariant;
+  /** Lifts slightly under the pointer. */
+  hoverable?: boolean;
+}
+
+const VARIANTS: Record<CardVariant, string> = {
+  default: "border border-stone-200 bg-white text-stone-900",
+  dark: "bg-stone-900 text-stone-50",
+  accent: "border border-amber-200 bg-amber-50 text-stone-900",
+};
+
+export function Card({ variant = "default", hoverable = false, className = "", ...rest }: CardProps) {
+  const hover = hoverable ? "transition-transform hover:-translate-y-0.5 hover:shadow-md" : "";
+  return <div className={`rounded-2xl shadow-sm ${VARIANTS[variant]} ${hover} ${className}`} {...rest} />;
+}
+
+export function CardHeader({ className = "", ...rest }: HTMLAttributes<HTMLDivElement>) {
+  return <div className={`border-b border-stone-200 px-6 py-4 ${className}`} {...rest} />;
+}
+
+export function CardBody({ className = "", ...rest }: HTMLAttributes<HTMLDivElement>) {
+  return <div className={`px-6 py-4 ${className}`} {...rest} />;
+}
+
+export function CardFooter({ className = "", ...rest }: HTMLAttributes<HTMLDivElement>) {
+  return <div className={`border-t border-stone-200 px-6 py-4 ${className}`} {...rest} />;
+}

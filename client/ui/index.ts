@@ -1,0 +1,11 @@
+export { Alert, type AlertProps, type AlertVariant } from "./Alert";
+export { Avatar, type AvatarProps, type AvatarSize, initials } from "./Avatar";
+export { Button, type ButtonProps, type ButtonSize, type ButtonVariant } from "./Button";
+export { Card, CardBody, CardFooter, CardHeader, type CardProps, type CardVariant } from "./Card";
+export { Input, type InputProps } from "./Input";
+export { ICON_NAMES, Icon, type IconName, type IconProps } from "./icons";
+export { LoadingSpinner } from "./LoadingSpinner";
+export { Modal, type ModalProps, type ModalSize } from "./Modal";
+export { QueryError, type QueryErrorProps } from "./QueryError";
+export { Spinner } from "./Spinner";
+export { StatCard, type StatCardColor, type StatCardProps } from "./StatCard";
