@@ -1,30 +1,11 @@
+import type { IconName } from "../../ui";
 import type { FeatureKey } from "../organization/features";
 import { type StaffProfile, staffCan } from "./staff";
-
-export type SidebarIcon =
-  | "home"
-  | "building"
-  | "book"
-  | "music"
-  | "chat"
-  | "sliders"
-  | "shield"
-  | "sparkle"
-  | "songs"
-  | "serviceList"
-  | "palette"
-  | "panel"
-  | "users"
-  | "courses"
-  | "activity"
-  | "audit"
-  | "orgs"
-  | "profile";
 
 export interface SidebarLink {
   label: string;
   to: string;
-  icon: SidebarIcon;
+  icon: IconName;
 }
 
 export interface SidebarItem extends SidebarLink {
@@ -36,7 +17,7 @@ export interface SidebarItem extends SidebarLink {
 export interface SidebarSection {
   kind: "section";
   label: string;
-  icon: SidebarIcon;
+  icon: IconName;
   basePath: string;
   children: SidebarLink[];
 }
@@ -50,11 +31,11 @@ export interface SidebarInput {
   totalUnread: number;
 }
 
-function item(label: string, to: string, icon: SidebarIcon, exact = false): SidebarItem {
+function item(label: string, to: string, icon: IconName, exact = false): SidebarItem {
   return { kind: "item", label, to, icon, exact };
 }
 
-function link(label: string, to: string, icon: SidebarIcon): SidebarLink {
+function link(label: string, to: string, icon: IconName): SidebarLink {
   return { label, to, icon };
 }
 

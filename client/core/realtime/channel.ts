@@ -21,6 +21,8 @@ export interface ChannelOptions {
   addressFor: (token: string) => string;
   createSocket: (address: string) => SocketLike;
   onConnectedChange?: (connected: boolean) => void;
+  /** Handlers may be registered before the channel exists; they then live in this registry. */
+  registry?: HandlerRegistry;
 }
 
 /**
@@ -28,14 +30,16 @@ export interface ChannelOptions {
  * a growing wait (reset by a successful open), and hands incoming events to the registry.
  */
 export class RealtimeChannel {
-  readonly registry = new HandlerRegistry();
+  readonly registry: HandlerRegistry;
   private socket: SocketLike | null = null;
   private failures = 0;
   private timer: ReturnType<typeof setTimeout> | null = null;
   private connected = false;
   private disposed = false;
 
-  constructor(private readonly options: ChannelOptions) {}
+  constructor(private readonly options: ChannelOptions) {
+    this.registry = options.registry ?? new HandlerRegistry();
+  }
 
   get isConnected(): boolean {
     return this.connected;
@@ -68,6 +72,11 @@ export class RealtimeChannel {
       this.setConnected(false);
       this.scheduleReconnect();
     };
+  }
+
+  /** Connects unless a socket is open or connecting, or a reconnection is already waiting. */
+  ensureConnected(): void {
+    if (this.socket === null && this.timer === null) this.connect();
   }
 
   subscribe(event: string, handler: EventHandler): () => void {

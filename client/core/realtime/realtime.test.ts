@@ -236,3 +236,24 @@ describe("realtime channel", () => {
     expect(sockets).toHaveLength(1);
   });
 });
+
+describe("connecting when a session begins", () => {
+  beforeEach(() => {
+    vi.useFakeTimers({ now: 0 });
+  });
+  afterEach(() => {
+    vi.useRealTimers();
+  });
+
+  it("opens only when nothing is open, connecting or waiting", () => {
+    const { channel, sockets, last } = setup();
+    channel.ensureConnected();
+    channel.ensureConnected();
+    expect(sockets).toHaveLength(1);
+    last().refuse();
+    channel.ensureConnected();
+    expect(sockets).toHaveLength(1);
+    vi.advanceTimersToNextTimer();
+    expect(sockets).toHaveLength(2);
+  });
+});
