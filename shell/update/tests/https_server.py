@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""Loopback HTTPS server for the update tests: serves a folder; "<name>.status" answers "<name>" with a status.
+
+Usage: https_server.py ROOT CERT KEY  -- prints the chosen port on the first line of standard output.
+"""
+import http.server
+import os
+import ssl
+import sys
+
+root, cert, key = sys.argv[1:4]
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        name = os.path.normpath(self.path.split("?", 1)[0]).lstrip("/")
+        path = os.path.join(root, name)
+        if os.path.isfile(path + ".status"):
+            with open(path + ".status") as status:
+                code = int(status.read().strip())
+            self.send_response(code)
+            if code != 204:
+                self.send_header("Content-Length", "0")
+            self.end_headers()
+        elif os.path.isfile(path):
+            with open(path, "rb") as file:
+                body = file.read()
+            self.send_response(200)
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+        else:
+            self.send_error(404)
+
+    def log_message(self, *args):
+        pass
+
+
+server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+context.load_cert_chain(cert, key)
+server.socket = context.wrap_socket(server.socket, server_side=True)
+print(server.server_address[1], flush=True)
+server.serve_forever()
