@@ -1,7 +1,33 @@
-export function App() {
+import { QueryClientProvider } from "@tanstack/react-query";
+import type { RouterHistory } from "@tanstack/react-router";
+import { RouterProvider } from "@tanstack/react-router";
+import { useState } from "react";
+import { ApiClientContext } from "./api/ApiClientContext";
+import type { ApiClient } from "./api/client";
+import { api as windowApi } from "./api/instance";
+import { createQueryClient } from "./api/query-client";
+import { AppearanceProvider } from "./appearance/AppearanceContext";
+import { AuthProvider } from "./auth/AuthContext";
+import { createAppRouter } from "./router/router";
+
+export interface AppProps {
+  api?: ApiClient;
+  history?: RouterHistory;
+}
+
+/** The client's context providers, outermost first, around the router. */
+export function App({ api = windowApi, history }: AppProps) {
+  const [queryClient] = useState(createQueryClient);
+  const [router] = useState(() => createAppRouter({ api, history }));
   return (
-    <main className="flex min-h-screen items-center justify-center bg-stone-50 text-stone-900">
-      <h1 className="text-2xl font-semibold">Orvanta</h1>
-    </main>
+    <ApiClientContext.Provider value={api}>
+      <AppearanceProvider>
+        <QueryClientProvider client={queryClient}>
+          <AuthProvider>
+            <RouterProvider router={router} />
+          </AuthProvider>
+        </QueryClientProvider>
+      </AppearanceProvider>
+    </ApiClientContext.Provider>
   );
 }

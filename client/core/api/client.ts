@@ -30,6 +30,8 @@ export interface ApiClient {
   getAccessToken(): string | null;
   /** Sets (and inside the shell stores) the access token; null forgets it. */
   setAccessToken(token: string | null): void;
+  /** The stored refresh token inside the shell; always null outside it (the cookie holds it). */
+  getRefreshToken(): string | null;
   setRefreshToken(token: string): void;
   clearTokens(): void;
   /** Joined session refresh: concurrent callers share one call. Never rejects. */
@@ -159,6 +161,7 @@ export function createApiClient(config: ApiClientConfig): ApiClient {
     upload: <T>(path: string, form: FormData) => request<T>("POST", path, { kind: "form", form }),
     getAccessToken: () => tokens.getAccessToken(),
     setAccessToken: (token) => tokens.setAccessToken(token),
+    getRefreshToken: () => tokens.getRefreshToken(),
     setRefreshToken: (token) => tokens.setRefreshToken(token),
     clearTokens: () => tokens.clear(),
     refreshSession,

@@ -1,0 +1,20 @@
+import { createRouter, type RouterHistory } from "@tanstack/react-router";
+import type { ApiClient } from "../api/client";
+import { routeTree } from "./route-table";
+
+export function createAppRouter(options: { api: ApiClient; history?: RouterHistory }) {
+  return createRouter({
+    routeTree,
+    history: options.history,
+    context: { api: options.api },
+    defaultPreload: "intent",
+  });
+}
+
+export type AppRouter = ReturnType<typeof createAppRouter>;
+
+declare module "@tanstack/react-router" {
+  interface Register {
+    router: AppRouter;
+  }
+}
