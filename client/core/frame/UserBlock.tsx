@@ -1,0 +1,84 @@
+import { Link } from "@tanstack/react-router";
+import { useState } from "react";
+import { Avatar, Icon } from "../../ui";
+
+export interface UserBlockProps {
+  user: { firstName: string; lastName: string; email: string };
+  onLogout: () => void;
+  collapsed: boolean;
+}
+
+// The profile screen registers its own route; until then the path shows the not-found page.
+const PROFILE_PATH: string = "/profile";
+
+function Actions({ onLogout }: { onLogout: () => void }) {
+  return (
+    <div className="flex flex-col gap-0.5">
+      <Link
+        to={PROFILE_PATH}
+        className="flex items-center gap-2 rounded-md px-2 py-1.5 text-sm text-stone-700 hover:bg-stone-100"
+      >
+        <Icon name="profile" size={16} />
+        Mi perfil
+      </Link>
+      <button
+        type="button"
+        onClick={onLogout}
+        className="flex items-center gap-2 rounded-md px-2 py-1.5 text-left text-sm text-stone-700 hover:bg-stone-100"
+      >
+        <Icon name="logout" size={16} />
+        Cerrar sesión
+      </button>
+    </div>
+  );
+}
+
+export function UserBlock({ user, onLogout, collapsed }: UserBlockProps) {
+  const [flyout, setFlyout] = useState(false);
+  const fullName = `${user.firstName} ${user.lastName}`;
+  const identity = (
+    <div className="min-w-0">
+      <p className="truncate text-sm font-medium text-stone-900">{fullName}</p>
+      <p className="truncate text-xs text-stone-500">{user.email}</p>
+    </div>
+  );
+  if (collapsed) {
+    return (
+      // biome-ignore lint/a11y/noStaticElementInteractions: hover only mirrors the focusable button's flyout
+      <div
+        className="relative flex justify-center"
+        onMouseEnter={() => setFlyout(true)}
+        onMouseLeave={() => setFlyout(false)}
+      >
+        <button
+          type="button"
+          aria-label="Opciones de usuario"
+          aria-expanded={flyout}
+          onClick={() => setFlyout((shown) => !shown)}
+          className="rounded-full"
+        >
+          <Avatar firstName={user.firstName} lastName={user.lastName} size="sm" />
+        </button>
+        {flyout ? (
+          <div className="absolute bottom-0 left-full z-40 pl-2">
+            <div className="w-60 rounded-lg border border-stone-200 bg-white p-3 shadow-lg">
+              {identity}
+              <div className="mt-2 border-t border-stone-100 pt-2">
+                <Actions onLogout={onLogout} />
+              </div>
+            </div>
+          </div>
+        ) : null}
+      </div>
+    );
+  }
+  return (
+    <div className="px-3">
+      <div className="flex items-center gap-3 px-2 py-2">
+        <Avatar firstName={user.firstName} lastName={user.lastName} size="sm" />
+        {identity}
+      </div>
+      <Actions onLogout={onLogout} />
+    </div>
+  );
+}
