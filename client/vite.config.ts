@@ -3,13 +3,14 @@ import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
 import { buildSettings } from "./build-settings";
+import { staticAssets } from "./static-assets";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 
 export default defineConfig({
   root: `${here}assets`,
   publicDir: `${here}assets/public`,
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), staticAssets()],
   define: buildSettings(process.env),
   build: {
     outDir: `${here}dist`,
