@@ -1,7 +1,8 @@
+import { scriptureRoutes } from "../../scripture/routes";
 import { authRoutes } from "../auth/routes";
 import { dashboardRoutes } from "../dashboard/routes";
 import { rootRoute } from "./root";
 
 // Each feature exports its routes from its own routes.tsx (parented to `rootRoute`, or to a
 // layout route of its own); adding a feature is one import and one spread here.
-export const routeTree = rootRoute.addChildren([...authRoutes, ...dashboardRoutes]);
+export const routeTree = rootRoute.addChildren([...authRoutes, ...dashboardRoutes, ...scriptureRoutes]);
