@@ -23,8 +23,7 @@ struct UpdateConfig {
   std::string platform;         // "<os>-<arch>"
 };
 
-// The build's own settings (manifest address, public key, version, platform).
-UpdateConfig built_in_update_config();
+// The build's HTTPS settings (a test build may trust a test certificate).
 CurlOptions built_in_curl_options();
 
 inline constexpr std::size_t kManifestLimit = 1 << 20;

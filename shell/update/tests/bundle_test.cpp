@@ -18,12 +18,7 @@ constexpr const char* kPlatform = "linux-x86_64";
 // An installed 1.0.3 bundle inside a scratch folder.
 struct Installed {
   TempDir dir;
-  fs::path bundle = dir.path / "orvanta-desktop";
-  Installed() {
-    write_file(bundle / "bundle.json", R"({"name":"orvanta-desktop","version":"1.0.3","platform":"linux-x86_64"})");
-    write_file(bundle / "orvanta-desktop", "#!/bin/sh\necho 1.0.3\n");
-    fs::permissions(bundle / "orvanta-desktop", fs::perms::owner_all, fs::perm_options::add);
-  }
+  fs::path bundle = make_installed_bundle(dir.path, "1.0.3", "#!/bin/sh\necho 1.0.3\n");
   // Every file under the scratch folder with its content: a failed install must leave it identical.
   std::map<std::string, std::string> snapshot() const {
     std::map<std::string, std::string> files;

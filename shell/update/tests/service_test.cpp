@@ -20,23 +20,10 @@ class UpdateServiceTest : public ::testing::Test {
   TempDir install_dir;
   HttpsServer server{www.path};
   MinisignKeys keys = make_minisign_keys(keys_dir.path / "right");
-  fs::path bundle = install_dir.path / "orvanta-desktop";
+  fs::path bundle = make_installed_bundle(install_dir.path, "1.0.3", "old");
 
-  void SetUp() override {
-    write_file(bundle / "bundle.json", R"({"name":"orvanta-desktop","version":"1.0.3","platform":"linux-x86_64"})");
-    write_file(bundle / "orvanta-desktop", "old");
-    fs::permissions(bundle / "orvanta-desktop", fs::perms::owner_all, fs::perm_options::add);
-  }
-
-  // Publishes `version` signed with `signer` and points the manifest at it.
   void publish(const std::string& version, const MinisignKeys& signer) {
-    const fs::path archive = www.path / ("orvanta-desktop-" + version + "-linux-x86_64.tar.gz");
-    write_file(archive, make_bundle_archive(version, kPlatform, "#!/bin/sh\necho " + version + "\n"));
-    const std::string signature = minisign_sign(signer, archive, false);
-    write_file(www.path / "desktop/latest.json",
-               R"({"version":")" + version + R"(","notes":"Mejoras","pub_date":"2026-12-16T10:00:00Z",)" +
-                   R"("platforms":{"linux-x86_64":{"url":")" + server.url("/" + archive.filename().string()) +
-                   R"(","signature":")" + signature + R"("}}})");
+    publish_release(www.path, server, version, signer);
   }
 
   UpdateService service(bool installed = true) {

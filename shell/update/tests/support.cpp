@@ -115,6 +115,15 @@ std::string make_bundle_archive(const std::string& version, const std::string& p
   });
 }
 
+fs::path make_installed_bundle(const fs::path& folder, const std::string& version, const std::string& program_text) {
+  const fs::path bundle = folder / "orvanta-desktop";
+  write_file(bundle / "bundle.json",
+             R"({"name":"orvanta-desktop","version":")" + version + R"(","platform":"linux-x86_64"})");
+  write_file(bundle / "orvanta-desktop", program_text);
+  fs::permissions(bundle / "orvanta-desktop", fs::perms::owner_all, fs::perm_options::add);
+  return bundle;
+}
+
 MinisignKeys make_minisign_keys(const fs::path& folder) {
   fs::create_directories(folder);
   MinisignKeys keys{folder / "minisign.pub", folder / "minisign.key", ""};
@@ -166,6 +175,17 @@ HttpsServer::~HttpsServer() {
 
 std::string HttpsServer::url(const std::string& path) const {
   return "https://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+void publish_release(const fs::path& www, const HttpsServer& server, const std::string& version,
+                     const MinisignKeys& signer) {
+  const std::string name = "orvanta-desktop-" + version + "-linux-x86_64.tar.gz";
+  write_file(www / name, make_bundle_archive(version, "linux-x86_64", "#!/bin/sh\necho " + version + "\n"));
+  const std::string signature = minisign_sign(signer, www / name, false);
+  write_file(www / "desktop/latest.json", R"({"version":")" + version +
+                                              R"(","notes":"Mejoras","pub_date":"2026-12-16T10:00:00Z",)" +
+                                              R"("platforms":{"linux-x86_64":{"url":")" + server.url("/" + name) +
+                                              R"(","signature":")" + signature + R"("}}})");
 }
 
 }  // namespace orvanta::update::test

@@ -41,6 +41,9 @@ std::string make_tar_gz(const std::vector<TarEntry>& entries);
 std::string make_bundle_archive(const std::string& version, const std::string& platform,
                                 const std::string& program_text = "#!/bin/sh\nexit 0\n");
 
+// An installed bundle of `version` in `folder`/orvanta-desktop; returns its path.
+fs::path make_installed_bundle(const fs::path& folder, const std::string& version, const std::string& program_text);
+
 struct MinisignKeys {
   fs::path public_file;
   fs::path secret_file;
@@ -68,5 +71,9 @@ class HttpsServer {
   pid_t pid_ = -1;
   int port_ = 0;
 };
+
+// Puts a release of `version` signed by `signer` on the server and points desktop/latest.json at it.
+void publish_release(const fs::path& www, const HttpsServer& server, const std::string& version,
+                     const MinisignKeys& signer);
 
 }  // namespace orvanta::update::test

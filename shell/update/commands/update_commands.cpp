@@ -1,0 +1,81 @@
+#include "update_commands.hpp"
+
+#include "bundle.hpp"
+#include "error.hpp"
+#include "running_program.hpp"
+#include "task_pool.hpp"
+
+namespace orvanta::shell {
+namespace {
+
+// Runs `work` on the pool and answers `reply` on the main thread with its result or its error text.
+void run_in_background(const std::shared_ptr<update::TaskPool>& pool, const MainThreadPoster& to_main,
+                       const Reply& reply, std::function<Json()> work) {
+  pool->post([to_main, reply, work = std::move(work)] {
+    bool ok = true;
+    Json answer;
+    try {
+      answer = work();
+    } catch (const std::exception& error) {
+      ok = false;
+      answer = error.what();
+    }
+    to_main([reply, ok, answer] {
+      if (ok)
+        reply.resolve(answer);
+      else
+        reply.reject(answer.get<std::string>());
+    });
+  });
+}
+
+std::uint64_t offer_id(const Json& args) {
+  auto it = args.find("rid");
+  if (it == args.end() || !it->is_number_unsigned())
+    throw ArgumentError("El argumento «rid» debe ser el identificador de una actualización ofrecida");
+  return it->get<std::uint64_t>();
+}
+
+}  // namespace
+
+Json offer_to_json(const update::UpdateService::Offer& offer) {
+  return Json{{"rid", offer.id},
+              {"version", offer.offer.version},
+              {"currentVersion", offer.offer.current_version},
+              {"date", offer.offer.date ? Json(*offer.offer.date) : Json(nullptr)},
+              {"body", offer.offer.body ? Json(*offer.offer.body) : Json(nullptr)}};
+}
+
+void register_update_commands(CommandRegistry& commands, std::shared_ptr<update::UpdateService> service,
+                              MainThreadPoster to_main) {
+  // The pool lives as long as the commands that use it.
+  auto pool = std::make_shared<update::TaskPool>(2);
+  commands.add("update:check", "update:check", [=](const Call&, const Reply& reply) {
+    run_in_background(pool, to_main, reply, [service]() -> Json {
+      auto offer = service->check();
+      return offer ? offer_to_json(*offer) : Json(nullptr);
+    });
+  });
+  commands.add("update:download-and-install", "update:download-and-install", [=](const Call& call, const Reply& reply) {
+    const std::uint64_t id = offer_id(call.args);
+    run_in_background(pool, to_main, reply, [service, id]() -> Json {
+      service->download_and_install(id);
+      return nullptr;
+    });
+  });
+}
+
+void register_update_service(CommandRegistry& commands, const AppContext& context, MainThreadPoster to_main) {
+  std::optional<update::BundleInstaller> installer;
+  if (auto bundle = update::bundle_of_program(update::running_program())) {
+    installer.emplace(*bundle);
+    installer->forget_previous();
+  }
+  auto service = std::make_shared<update::UpdateService>(
+      update::UpdateConfig{context.update.manifest_url, context.update.public_key, context.identity.version,
+                           std::string(update::platform_key())},
+      std::make_shared<update::CurlHttpClient>(update::built_in_curl_options()), std::move(installer));
+  register_update_commands(commands, std::move(service), std::move(to_main));
+}
+
+}  // namespace orvanta::shell
