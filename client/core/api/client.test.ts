@@ -287,6 +287,16 @@ describe("expired session", () => {
     expect(localStorage.getItem(REFRESH_TOKEN_KEY)).toBeNull();
   });
 
+  it("keeps a token set while the refused request was on its way", async () => {
+    const { client } = browserClient((call) => {
+      if (isRefresh(call)) return json(401, {});
+      client.setAccessToken("signed-in-meanwhile");
+      return json(401, {});
+    });
+    await expect(client.get("/api/x")).rejects.toMatchObject({ statusCode: 401 });
+    expect(client.getAccessToken()).toBe("signed-in-meanwhile");
+  });
+
   it("outside the shell refreshes through the cookie with no body", async () => {
     const { client, calls } = browserClient((call) =>
       isRefresh(call) ? json(200, { data: { accessToken: "new" } }) : json(200, {}),

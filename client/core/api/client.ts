@@ -127,12 +127,14 @@ export function createApiClient(config: ApiClientConfig): ApiClient {
     body: Body,
     options: RequestOptions = {},
   ): Promise<T> {
+    const sentToken = tokens.getAccessToken();
     let response = await attempt(method, path, body, options);
     // A 401 without a held token (a failed sign-in, say) is final at once.
     if (response.status === 401 && tokens.getAccessToken() !== null) {
       if (await refreshSession()) {
         response = await attempt(method, path, body, options);
-      } else {
+      } else if (tokens.getAccessToken() === sentToken) {
+        // Only the token that was refused is dropped: one set meanwhile (a sign-in) stays.
         tokens.clear();
       }
     }

@@ -52,9 +52,16 @@ export function AuthProvider({ children, reload = reloadWindow }: AuthProviderPr
   useEffect(() => {
     let active = true;
     const started = generation.current;
-    void restoreSession(client).then((restored) => {
+    void restoreSession(client).then((outcome) => {
       if (!active) return;
-      if (generation.current === started) setUser(restored);
+      if (generation.current === started) {
+        if (outcome.kind === "restored") {
+          setUser(takeTokens(client, outcome.answer));
+        } else {
+          if (outcome.kind === "failed") client.clearTokens();
+          setUser(null);
+        }
+      }
       setIsLoading(false);
     });
     return () => {

@@ -14,24 +14,32 @@ export function takeTokens(client: ApiClient, answer: AuthAnswer): User {
   return data.user;
 }
 
-async function restore(client: ApiClient): Promise<User | null> {
+/** What the start-up restore found: the user, or why nobody is signed in. */
+export type RestoreOutcome =
+  { kind: "restored"; answer: AuthAnswer } | { kind: "no-session" } | { kind: "failed" };
+
+async function restore(client: ApiClient): Promise<RestoreOutcome> {
   // Inside the shell a missing refresh token means nobody is signed in: no call is made.
-  if (client.inShell && client.getRefreshToken() === null) return null;
+  if (client.inShell && client.getRefreshToken() === null) return { kind: "no-session" };
   try {
-    return takeTokens(client, await authApi(client).refresh());
+    const answer = await authApi(client).refresh();
+    const data = answer?.data;
+    if (typeof data?.accessToken !== "string" || data.accessToken === "" || !data.user)
+      return { kind: "failed" };
+    return { kind: "restored", answer };
   } catch {
-    client.clearTokens();
-    return null;
+    return { kind: "failed" };
   }
 }
 
-const restores = new WeakMap<ApiClient, Promise<User | null>>();
+const restores = new WeakMap<ApiClient, Promise<RestoreOutcome>>();
 
 /**
- * Restores the session once per client. A second mount of the session (as React's strict
- * mode does) joins the first call instead of spending the rotating refresh token twice.
+ * Asks the server for the session once per client. A second mount of the session (as React's
+ * strict mode does) joins the first call instead of spending the rotating refresh token twice.
+ * Taking the tokens is left to the caller, which knows whether the answer still applies.
  */
-export function restoreSession(client: ApiClient): Promise<User | null> {
+export function restoreSession(client: ApiClient): Promise<RestoreOutcome> {
   let pending = restores.get(client);
   if (!pending) {
     pending = restore(client);
