@@ -1,7 +1,9 @@
-import { createRoute } from "@tanstack/react-router";
+import { createRoute, lazyRouteComponent } from "@tanstack/react-router";
 import { ProtectedRoute } from "../auth/ProtectedRoute";
 import { rootRoute } from "../router/root";
-import { DashboardPage } from "./DashboardPage";
+
+// Screens load on first visit, so the sign-in screen's script carries none of them.
+const DashboardPage = lazyRouteComponent(() => import("./DashboardPage"), "DashboardPage");
 
 const dashboardRoute = createRoute({
   getParentRoute: () => rootRoute,
