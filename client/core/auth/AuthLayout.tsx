@@ -4,7 +4,7 @@ import type { ReactNode } from "react";
 /** The public screens' frame: the product name over one centred white card. */
 export function AuthLayout({ children }: { children: ReactNode }) {
   return (
-    <main className="flex min-h-screen flex-col items-center justify-center bg-stone-50 px-4 py-10">
+    <main className="flex min-h-screen flex-col items-center justify-center px-4 py-10">
       <div className="mb-8 text-center">
         <h1 className="text-3xl font-bold tracking-tight text-stone-900">Orvanta</h1>
         <p className="mt-1 text-sm text-stone-500">Seminario digital cristiano</p>
