@@ -20,8 +20,9 @@ struct FileTable {
   const FileEntry* find(std::string_view path) const;
 };
 
-// The table generated at build time from the client's build output.
+// The tables generated at build time: the client's build output and the application icons.
 const FileTable& client_file_table();
+const FileTable& icon_file_table();
 
 // Decompresses a stored body; nullopt when the data is corrupt.
 std::optional<std::string> decompress(const FileEntry& entry);

@@ -71,9 +71,19 @@ TEST(ServePath, LookupOrderAndFallback) {
 }
 
 TEST(ContentTypeOf, ByExtension) {
-  EXPECT_EQ(content_type_of("/fonts/Sora-Variable.woff2"), "font/woff2");
-  EXPECT_EQ(content_type_of("/_redirects"), "application/octet-stream");
-  EXPECT_EQ(content_type_of("/a.b/noext"), "application/octet-stream");
+  const std::pair<const char*, const char*> cases[] = {
+      {"/index.html", "text/html"},
+      {"/assets/index-D38QwGL3.js", "text/javascript"},
+      {"/assets/index-CbqJJvRD.css", "text/css"},
+      {"/fonts/Sora-Variable.woff2", "font/woff2"},
+      {"/fonts/Sora-Variable.ttf", "font/ttf"},
+      {"/favicon.png", "image/png"},
+      {"/logo.svg", "image/svg+xml"},
+      {"/manifest.json", "application/json"},
+      {"/_redirects", "application/octet-stream"},
+      {"/a.b/noext", "application/octet-stream"},
+  };
+  for (const auto& [path, type] : cases) EXPECT_EQ(content_type_of(path), type) << path;
 }
 
 TEST(Decompress, CorruptBodyIsRefused) {

@@ -1,5 +1,5 @@
 // Build-time generator: brotli-compresses every file below a folder into a C++ source
-// holding the shell's file table, keyed by absolute path ("/index.html").
+// holding one of the shell's file tables, keyed by absolute path ("/index.html").
 #include <brotli/encode.h>
 
 #include <algorithm>
@@ -45,15 +45,15 @@ std::string escape_key(const std::string& key) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: embed_files <client-dist-folder> <output.cpp>\n";
+  if (argc != 4) {
+    std::cerr << "usage: embed_files <folder> <output.cpp> <function-name>\n";
     return 2;
   }
   const fs::path root = argv[1];
   const fs::path output = argv[2];
+  const std::string function = argv[3];
   try {
-    if (!fs::is_regular_file(root / "index.html"))
-      throw std::runtime_error(root.string() + " has no index.html: build the client first");
+    if (!fs::is_directory(root)) throw std::runtime_error(root.string() + " is not a folder");
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
       if (entry.is_regular_file()) files.push_back(entry.path());
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < entries.size(); ++i)
       source << "  {\"" << escape_key(entries[i].first) << "\", kBody" << i << ", " << entries[i].second << "},\n";
     source << "};\n}  // namespace\n\n"
-           << "const FileTable& client_file_table() {\n"
+           << "const FileTable& " << function << "() {\n"
            << "  static const FileTable table{kEntries, " << entries.size() << "};\n"
            << "  return table;\n}\n\n}  // namespace orvanta::shell\n";
 

@@ -1,94 +1,85 @@
-// GTK 3 + WebKitGTK host: the main window showing the client from the file table.
+// The desktop shell on GTK 3 + WebKitGTK: builds the application context, registers the
+// services, opens the main window and runs the event loop.
 #include <gtk/gtk.h>
-#include <webkit2/webkit2.h>
 
 #include <cstdlib>
 #include <iostream>
-#include <string>
 
+#include "app_context.hpp"
+#include "core.hpp"
 #include "file_table.hpp"
-#include "serving.hpp"
+#include "gtk_host.hpp"
+#include "icons.hpp"
+#include "shell_settings.hpp"
+#include "startup.hpp"
+#ifdef ORVANTA_SHELL_TEST_CONTROL
+#include "test_control.hpp"
+#endif
+
+using namespace orvanta::shell;
 
 namespace {
 
-constexpr const char* kScheme = "orvanta";
-
-void serve_scheme_request(WebKitURISchemeRequest* request, gpointer) {
-  const char* path = webkit_uri_scheme_request_get_path(request);
-  const auto served = orvanta::shell::serve_path(orvanta::shell::client_file_table(), path ? path : "/",
-                                                 [](const std::string& line) { g_debug("%s", line.c_str()); });
-  auto body = served.entry ? orvanta::shell::decompress(*served.entry) : std::nullopt;
-  if (!body) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "El archivo no está disponible");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
-  }
-  auto* bytes = g_bytes_new(body->data(), body->size());
-  auto* stream = g_memory_input_stream_new_from_bytes(bytes);
-  webkit_uri_scheme_request_finish(request, stream, static_cast<gint64>(body->size()), served.content_type.c_str());
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
+AppContext make_context() {
+  ContextInputs inputs;
+  inputs.files = &client_file_table();
+  inputs.icon_files = &icon_file_table();
+  inputs.update = UpdateSettings{settings::kUpdateManifestUrl, settings::kUpdatePublicKey};
+  if (settings::kDevServer[0] != '\0') inputs.dev_server = settings::kDevServer;
+  inputs.api_url_override = std::getenv("ORVANTA_API_URL");
+  return build_app_context(inputs);
 }
 
-// With ORVANTA_SHELL_CHECK set the shell reports whether the client mounted and exits:
-// the start-up check used by the test command.
-void check_mounted(WebKitWebView* view) {
-  webkit_web_view_evaluate_javascript(
-      view, "document.getElementById('root')?.childElementCount ?? 0", -1, nullptr, nullptr, nullptr,
-      [](GObject* source, GAsyncResult* result, gpointer) {
-        GError* error = nullptr;
-        JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-        const int children = value ? jsc_value_to_int32(value) : 0;
-        if (error) g_error_free(error);
-        if (value) g_object_unref(value);
-        std::cout << "client mounted: " << (children > 0 ? "yes" : "no") << std::endl;
-        std::exit(children > 0 ? 0 : 1);
-      },
-      nullptr);
+// GTK has no application menu bar on Linux; the standard keyboard shortcut to quit stays.
+void install_application_menu(GtkWindow* window) {
+  GtkAccelGroup* accelerators = gtk_accel_group_new();
+  gtk_accel_group_connect(accelerators, GDK_KEY_q, GDK_CONTROL_MASK, GtkAccelFlags(0),
+                          g_cclosure_new(G_CALLBACK(+[]() -> gboolean {
+                                           gtk_main_quit();
+                                           return TRUE;
+                                         }),
+                                         nullptr, nullptr));
+  gtk_window_add_accel_group(window, accelerators);
+  g_object_unref(accelerators);
 }
+
+struct Startup {
+  const AppContext* context;
+  gtk::GtkHost* host;
+  ShellCore* core;
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  gtk::remember_command_line(argc, argv);
+  const AppContext context = build_context_or_exit(make_context, std::cerr);
+
+  g_set_prgname(context.identity.package_name.c_str());
   gtk_init(&argc, &argv);
+  g_set_application_name(context.identity.name.c_str());
+  gtk::install_window_icons(context);
 
-  WebKitWebContext* context = webkit_web_context_get_default();
-  webkit_web_context_register_uri_scheme(context, kScheme, serve_scheme_request, nullptr, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  gtk::GtkHost host(context);
+  ShellCore core(context, host);  // registers the link service, then the built-in services
+  host.attach(core);
+#ifdef ORVANTA_SHELL_TEST_CONTROL
+  gtk::start_test_control(host, core);
+#endif
 
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(window), "Orvanta");
-  gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
-  GdkGeometry hints{};
-  hints.min_width = 1024;
-  hints.min_height = 600;
-  gtk_window_set_geometry_hints(GTK_WINDOW(window), nullptr, &hints, GDK_HINT_MIN_SIZE);
-  gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
-  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-
-  GtkWidget* view = webkit_web_view_new_with_context(context);
-  gtk_container_add(GTK_CONTAINER(window), view);
-
-  if (std::getenv("ORVANTA_SHELL_CHECK")) {
-    g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent event, gpointer) {
-                       if (event != WEBKIT_LOAD_FINISHED) return;
-                       g_timeout_add(
-                           500,
-                           +[](gpointer data) -> gboolean {
-                             check_mounted(WEBKIT_WEB_VIEW(data));
-                             return G_SOURCE_REMOVE;
-                           },
-                           v);
-                     }),
-                     nullptr);
-  }
-
-  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "orvanta://localhost/index.html");
-  gtk_widget_show_all(window);
-  gtk_window_present(GTK_WINDOW(window));
+  Startup startup{&context, &host, &core};
+  g_idle_add_full(
+      G_PRIORITY_HIGH,
+      [](gpointer data) -> gboolean {
+        auto* s = static_cast<Startup*>(data);
+        s->host->open_main_window();
+        install_application_menu(s->host->window(s->context->main_window.label));
+        // The setup step: the update service, then the process service. Both are in place
+        // before the main loop handles the client's first command.
+        run_setup_or_exit({{"process", [s] { register_process_service(s->core->commands(), *s->host); }}}, std::cerr);
+        return G_SOURCE_REMOVE;
+      },
+      &startup, nullptr);
   gtk_main();
-  return 0;
+  return gtk::requested_exit_status();
 }

@@ -1,0 +1,79 @@
+#pragma once
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app_context.hpp"
+#include "core.hpp"
+#include "host.hpp"
+
+namespace orvanta::shell::gtk {
+
+struct ShellWindow;
+
+// Observers used by the test build's control channel; the product never sets them.
+struct HostObservers {
+  std::function<void(const std::string& label)> page_loaded;
+};
+
+// The GTK 3 + WebKitGTK desktop: one web context with persistent storage serving the client
+// under the shell's own scheme, and one GtkWindow with a web view per label.
+class GtkHost final : public Host {
+ public:
+  explicit GtkHost(const AppContext& context);
+  ~GtkHost() override;
+  GtkHost(const GtkHost&) = delete;
+  GtkHost& operator=(const GtkHost&) = delete;
+
+  void attach(ShellCore& core) { core_ = &core; }
+  void set_observers(HostObservers observers) { observers_ = std::move(observers); }
+
+  // Creates the main window from its definition and starts loading the entry document.
+  void open_main_window();
+
+  std::vector<std::string> window_labels() const override;
+  void create_window(const WindowOptions& options) override;
+  void set_position(const std::string& label, LogicalPoint position) override;
+  void set_size(const std::string& label, LogicalSize size) override;
+  void set_fullscreen(const std::string& label, bool fullscreen) override;
+  void set_focus(const std::string& label) override;
+  void close_window(const std::string& label) override;
+  std::vector<MonitorInfo> monitors() const override;
+  void deliver(const std::string& label, const std::string& event, const Json& payload,
+               const std::vector<long long>& handlers) override;
+  void open_link(const std::string& caller, const std::string& url) override;
+  std::string framework_version() const override;
+  void restart() override;
+  void exit(int code) override;
+
+  // For the test build's control channel.
+  GtkWindow* window(const std::string& label) const;
+  WebKitWebView* web_view(const std::string& label) const;
+  GtkWidget* open_dialog(const std::string& label) const;
+
+ private:
+  friend struct HostCallbacks;
+  ShellWindow* find(const std::string& label) const;
+  ShellWindow* make_window(const std::string& label, const std::string& title, int width, int height, bool decorations);
+  std::string content_uri(const std::string& path) const;
+  bool page_is_ours(WebKitWebView* view) const;
+  void forget(ShellWindow* window);
+
+  const AppContext& context_;
+  ShellCore* core_ = nullptr;
+  HostObservers observers_;
+  WebKitWebContext* web_context_ = nullptr;
+  std::vector<std::unique_ptr<ShellWindow>> windows_;  // creation order
+  std::string origin_;
+};
+
+// Kept for restart: the program and arguments this process was started with.
+void remember_command_line(int argc, char** argv);
+// The status the process exits with (set by the exit command).
+int requested_exit_status();
+
+}  // namespace orvanta::shell::gtk

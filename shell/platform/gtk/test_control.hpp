@@ -1,0 +1,13 @@
+#pragma once
+#include "core.hpp"
+#include "gtk_host.hpp"
+
+namespace orvanta::shell::gtk {
+
+// Test builds only: a line-based JSON channel on standard input and output through which the
+// shell journeys drive the windows (run a script in a window, read window geometry, resize a
+// window as a user would, answer the confirmation question). Answers and notices are written
+// as lines beginning with "@control ".
+void start_test_control(GtkHost& host, ShellCore& core);
+
+}  // namespace orvanta::shell::gtk
