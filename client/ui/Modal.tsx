@@ -13,6 +13,25 @@ export interface ModalProps {
   size?: ModalSize;
 }
 
+const FOCUSABLE =
+  'a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
+
+/** Tab and Shift+Tab cycle within the dialog instead of leaving it for the page behind. */
+function keepFocusInside(dialog: HTMLElement, event: KeyboardEvent) {
+  const focusable = [...dialog.querySelectorAll<HTMLElement>(FOCUSABLE)];
+  const first = focusable[0];
+  const last = focusable.at(-1);
+  if (!first || !last) return;
+  const active = document.activeElement;
+  if (event.shiftKey && (active === first || active === dialog)) {
+    event.preventDefault();
+    last.focus();
+  } else if (!event.shiftKey && active === last) {
+    event.preventDefault();
+    first.focus();
+  }
+}
+
 const WIDTHS: Record<ModalSize, string> = { sm: "max-w-sm", md: "max-w-lg", lg: "max-w-3xl" };
 
 export function Modal({ open, onClose, title, children, footer, size = "md" }: ModalProps) {
@@ -28,6 +47,7 @@ export function Modal({ open, onClose, title, children, footer, size = "md" }: M
     dialogRef.current?.focus();
     const onKeyDown = (event: KeyboardEvent) => {
       if (event.key === "Escape") onCloseRef.current();
+      if (event.key === "Tab" && dialogRef.current) keepFocusInside(dialogRef.current, event);
     };
     document.addEventListener("keydown", onKeyDown);
     return () => {

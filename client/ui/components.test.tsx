@@ -87,6 +87,34 @@ describe("Modal", () => {
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
+  it("takes the focus, keeps Tab inside, and gives the focus back when closed", async () => {
+    const { rerender } = render(
+      <>
+        <button type="button">Abrir</button>
+        <Modal open={false} onClose={() => {}} title="Editar" />
+      </>,
+    );
+    screen.getByRole("button", { name: "Abrir" }).focus();
+    const open = (isOpen: boolean) => (
+      <>
+        <button type="button">Abrir</button>
+        <Modal open={isOpen} onClose={() => {}} title="Editar" footer={<Button>Aceptar</Button>} />
+      </>
+    );
+    rerender(open(true));
+    expect(screen.getByRole("dialog")).toHaveFocus();
+    await userEvent.tab();
+    expect(screen.getByRole("button", { name: "Cerrar" })).toHaveFocus();
+    await userEvent.tab();
+    expect(screen.getByRole("button", { name: "Aceptar" })).toHaveFocus();
+    await userEvent.tab();
+    expect(screen.getByRole("button", { name: "Cerrar" })).toHaveFocus();
+    await userEvent.tab({ shift: true });
+    expect(screen.getByRole("button", { name: "Aceptar" })).toHaveFocus();
+    rerender(open(false));
+    expect(screen.getByRole("button", { name: "Abrir" })).toHaveFocus();
+  });
+
   it("does not close when the dialog itself is pressed", () => {
     const onClose = vi.fn();
     render(<Modal open onClose={onClose} title="Editar" />);
