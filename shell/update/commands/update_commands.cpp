@@ -1,5 +1,7 @@
 #include "update_commands.hpp"
 
+#include <cstdlib>
+
 #include "bundle.hpp"
 #include "error.hpp"
 #include "running_program.hpp"
@@ -65,16 +67,29 @@ void register_update_commands(CommandRegistry& commands, std::shared_ptr<update:
   });
 }
 
-void register_update_service(CommandRegistry& commands, const AppContext& context, MainThreadPoster to_main) {
+UpdateTestOverrides update_test_overrides_from_environment() {
+  auto read = [](const char* name) -> std::optional<std::string> {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  };
+  return {read("ORVANTA_TEST_UPDATE_MANIFEST_URL"), read("ORVANTA_TEST_UPDATE_PUBKEY"),
+          read("ORVANTA_TEST_UPDATE_CA_FILE")};
+}
+
+void register_update_service(CommandRegistry& commands, const AppContext& context, MainThreadPoster to_main,
+                             const UpdateTestOverrides& overrides) {
   std::optional<update::BundleInstaller> installer;
   if (auto bundle = update::bundle_of_program(update::running_program())) {
     installer.emplace(*bundle);
     installer->forget_previous();
   }
+  update::CurlOptions curl;
+  curl.ca_file = overrides.ca_file.value_or("");
   auto service = std::make_shared<update::UpdateService>(
-      update::UpdateConfig{context.update.manifest_url, context.update.public_key, context.identity.version,
+      update::UpdateConfig{overrides.manifest_url.value_or(context.update.manifest_url),
+                           overrides.public_key.value_or(context.update.public_key), context.identity.version,
                            std::string(update::platform_key())},
-      std::make_shared<update::CurlHttpClient>(update::built_in_curl_options()), std::move(installer));
+      std::make_shared<update::CurlHttpClient>(std::move(curl)), std::move(installer));
   register_update_commands(commands, std::move(service), std::move(to_main));
 }
 

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app_context.hpp"
 #include "dispatch.hpp"
@@ -16,10 +18,21 @@ namespace orvanta::shell {
 
 using MainThreadPoster = std::function<void(std::function<void()>)>;
 
+// Test-control builds only: the update journeys aim the service at a loopback HTTPS server with their own
+// key and certificate (ORVANTA_TEST_UPDATE_MANIFEST_URL, ORVANTA_TEST_UPDATE_PUBKEY,
+// ORVANTA_TEST_UPDATE_CA_FILE). The shipped program never reads these.
+struct UpdateTestOverrides {
+  std::optional<std::string> manifest_url;
+  std::optional<std::string> public_key;
+  std::optional<std::string> ca_file;
+};
+UpdateTestOverrides update_test_overrides_from_environment();
+
 // Registers the commands with a service built from the context's update settings and identity. When the
 // program runs from an installed bundle, the version it replaced (kept in case this one failed to start) is
 // removed now that it has started.
-void register_update_service(CommandRegistry& commands, const AppContext& context, MainThreadPoster to_main);
+void register_update_service(CommandRegistry& commands, const AppContext& context, MainThreadPoster to_main,
+                             const UpdateTestOverrides& overrides = {});
 
 // The same with a given service, for tests.
 void register_update_commands(CommandRegistry& commands, std::shared_ptr<update::UpdateService> service,

@@ -23,9 +23,6 @@ struct UpdateConfig {
   std::string platform;         // "<os>-<arch>"
 };
 
-// The build's HTTPS settings (a test build may trust a test certificate).
-CurlOptions built_in_curl_options();
-
 inline constexpr std::size_t kManifestLimit = 1 << 20;
 inline constexpr std::size_t kArchiveLimit = std::size_t{1} << 30;
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Loopback HTTPS server for the update tests: serves a folder; "<name>.status" answers "<name>" with a status.
 
-Usage: https_server.py ROOT CERT KEY  -- prints the chosen port on the first line of standard output.
+Usage: https_server.py ROOT CERT KEY [LOG]  -- prints the chosen port on the first line of standard output;
+with LOG, appends the path of every request to that file.
 """
 import http.server
 import os
@@ -9,10 +10,14 @@ import ssl
 import sys
 
 root, cert, key = sys.argv[1:4]
+log = sys.argv[4] if len(sys.argv) > 4 else None
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
+        if log:
+            with open(log, "a") as file:
+                file.write(self.path + "\n")
         name = os.path.normpath(self.path.split("?", 1)[0]).lstrip("/")
         path = os.path.join(root, name)
         if os.path.isfile(path + ".status"):
