@@ -12,9 +12,10 @@ export interface ShellBridge {
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   /**
    * Registers `handler` for the shell event `event` in this window; resolves, once the shell
-   * has recorded it, with the action that stops listening.
+   * has recorded it, with the action that stops listening. (Optional only so that stand-ins
+   * for the bridge in tests need not provide it; the shell always does.)
    */
-  listen(event: string, handler: (message: ShellEventMessage) => void): Promise<() => Promise<void>>;
+  listen?(event: string, handler: (message: ShellEventMessage) => void): Promise<() => Promise<void>>;
   /** Label of the window this page runs in ("main", "projection", "stage", …). */
   readonly windowLabel: string;
   /** API base address the shell was started with, when it overrides the built-in one. */

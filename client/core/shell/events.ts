@@ -37,5 +37,7 @@ export async function listenShellEvent<T = unknown>(
   event: string,
   handler: (payload: T) => void,
 ): Promise<Unlisten> {
-  return requireShell().listen(event, (message: ShellEventMessage) => handler(message.payload as T));
+  const bridge = requireShell();
+  if (!bridge.listen) throw new Error("El puente de la aplicación no admite eventos");
+  return bridge.listen(event, (message: ShellEventMessage) => handler(message.payload as T));
 }
