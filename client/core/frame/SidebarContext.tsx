@@ -1,4 +1,4 @@
-import { createContext, type ReactNode, useCallback, useContext, useEffect, useMemo, useState } from "react";
+import { createContext, type ReactNode, useCallback, useContext, useMemo, useState } from "react";
 
 export const SIDEBAR_KEY = "orvanta-sidebar";
 
@@ -42,8 +42,13 @@ export function SidebarProvider({
   storage?: Storage;
 }) {
   const [isCollapsed, setCollapsed] = useState(() => readCollapsed(storage));
-  useEffect(() => writeCollapsed(storage, isCollapsed), [storage, isCollapsed]);
-  const toggleCollapse = useCallback(() => setCollapsed((collapsed) => !collapsed), []);
+  // Written on change only: a window that never toggles leaves storage alone.
+  const toggleCollapse = useCallback(() => {
+    setCollapsed((collapsed) => {
+      writeCollapsed(storage, !collapsed);
+      return !collapsed;
+    });
+  }, [storage]);
   const value = useMemo(() => ({ isCollapsed, toggleCollapse }), [isCollapsed, toggleCollapse]);
   return <SidebarContext.Provider value={value}>{children}</SidebarContext.Provider>;
 }

@@ -1,6 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
+import { useApiClient } from "../api/ApiClientContext";
+import type { ApiClient } from "../api/client";
 import { isApiResponseError } from "../api/errors";
-import { api } from "../api/instance";
 import { NOT_STAFF, type StaffProfile, staffProfileFrom } from "./staff";
 
 const FIVE_MINUTES = 5 * 60 * 1000;
@@ -9,7 +10,7 @@ export const staffKeys = {
   me: (userId: string) => ["staff-me", userId] as const,
 };
 
-async function fetchStaffProfile(): Promise<StaffProfile> {
+async function fetchStaffProfile(api: ApiClient): Promise<StaffProfile> {
   const answer = await api.get<{ data?: unknown }>("/api/admin/me");
   return staffProfileFrom(answer?.data);
 }
@@ -19,9 +20,10 @@ async function fetchStaffProfile(): Promise<StaffProfile> {
  * A refusal (403 for everyone who is not staff) or any failure means not staff.
  */
 export function useStaffProfile(userId: string | null): StaffProfile {
+  const api = useApiClient();
   const query = useQuery({
     queryKey: staffKeys.me(userId ?? ""),
-    queryFn: fetchStaffProfile,
+    queryFn: () => fetchStaffProfile(api),
     enabled: userId !== null,
     staleTime: FIVE_MINUTES,
     // A refusal will not change on a second try.

@@ -1,10 +1,8 @@
-import type { ReactNode } from "react";
-import { api } from "../api/instance";
+import { type ReactNode, useCallback } from "react";
+import { useApiClient } from "../api/ApiClientContext";
 import { useAuth } from "../auth/AuthContext";
 import { fetchOrganizations } from "./api";
 import { OrganizationStateProvider } from "./OrganizationContext";
-
-const loadOrganizations = () => fetchOrganizations(api);
 
 function windowStorage(): Storage | undefined {
   try {
@@ -17,6 +15,8 @@ function windowStorage(): Storage | undefined {
 /** The organization context of the signed-in user of this window. */
 export function OrganizationProvider({ children }: { children: ReactNode }) {
   const { user } = useAuth();
+  const api = useApiClient();
+  const loadOrganizations = useCallback(() => fetchOrganizations(api), [api]);
   return (
     <OrganizationStateProvider
       userId={user?.id ?? null}

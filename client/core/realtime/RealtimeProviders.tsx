@@ -1,7 +1,8 @@
 import { useQueryClient } from "@tanstack/react-query";
-import { type ReactNode, useCallback } from "react";
+import { type ReactNode, useCallback, useMemo } from "react";
+import { useApiClient } from "../api/ApiClientContext";
 import { apiBaseUrl } from "../api/base-url";
-import { api } from "../api/instance";
+import type { ApiClient } from "../api/client";
 import { useAuth } from "../auth/AuthContext";
 import { useOrganization } from "../organization/OrganizationContext";
 import { isInShell } from "../shell/detect";
@@ -19,7 +20,7 @@ function storedOverride(): string | null {
   }
 }
 
-const browserChannel: Omit<ChannelOptions, "registry" | "onConnectedChange"> = {
+const browserChannel = (api: ApiClient): Omit<ChannelOptions, "registry" | "onConnectedChange"> => ({
   getToken: () => api.getAccessToken(),
   addressFor: (accessToken) => {
     const inShell = isInShell();
@@ -33,13 +34,15 @@ const browserChannel: Omit<ChannelOptions, "registry" | "onConnectedChange"> = {
     });
   },
   createSocket: (address) => new WebSocket(address),
-};
+});
 
 /** The window's realtime channel. */
 export function WebSocketProvider({ children }: { children: ReactNode }) {
   const { isAuthenticated } = useAuth();
+  const api = useApiClient();
+  const channel = useMemo(() => browserChannel(api), [api]);
   return (
-    <WebSocketStateProvider signedIn={isAuthenticated} channel={browserChannel}>
+    <WebSocketStateProvider signedIn={isAuthenticated} channel={channel}>
       {children}
     </WebSocketStateProvider>
   );
@@ -51,6 +54,7 @@ export function ChatStatusProvider({ children }: { children: ReactNode }) {
   const { currentOrg } = useOrganization();
   const { subscribe } = useWebSocket();
   const queryClient = useQueryClient();
+  const api = useApiClient();
   const countUnread = useCallback(
     async (orgId: string) =>
       totalUnread(
@@ -61,7 +65,7 @@ export function ChatStatusProvider({ children }: { children: ReactNode }) {
           retry: false,
         }),
       ),
-    [queryClient],
+    [queryClient, api],
   );
   return (
     <ChatStatusStateProvider
