@@ -1,0 +1,143 @@
+import type { Page } from "playwright-core";
+import { vi } from "vitest";
+import { expect, test } from "../harness/fixtures";
+import type { RunningServer } from "../harness/server";
+
+let accounts = 0;
+function newAccount() {
+  accounts += 1;
+  return {
+    firstName: "Ana",
+    lastName: "López",
+    email: `ana.${Date.now()}.${accounts}@example.com`,
+    password: "secreta123",
+  };
+}
+
+type Account = ReturnType<typeof newAccount>;
+
+/** The token of the newest link of this kind the server mailed to `email` (mails go to its log). */
+async function mailedToken(server: RunningServer, email: string, kind: "reset-password" | "verify-email") {
+  const pattern = new RegExp(`mail to ${email.replace(/[.+]/g, "\\$&")}:.*/${kind}/([^\\s"'<>]+)`, "g");
+  return vi.waitFor(
+    () => {
+      const tokens = [...server.output().matchAll(pattern)].map((match) => match[1]);
+      const token = tokens.at(-1);
+      if (!token) throw new Error(`no ${kind} mail to ${email} yet`);
+      return token;
+    },
+    { timeout: 10_000, interval: 100 },
+  );
+}
+
+async function signUp(page: Page, server: RunningServer, account: Account) {
+  await page.goto(`${server.url}/register`);
+  await page.getByLabel("Nombre", { exact: true }).fill(account.firstName);
+  await page.getByLabel("Apellido", { exact: true }).fill(account.lastName);
+  await page.getByLabel("Correo electrónico", { exact: true }).fill(account.email);
+  await page.getByLabel("Contraseña", { exact: true }).fill(account.password);
+  await page.getByLabel("Confirmar contraseña", { exact: true }).fill(account.password);
+  await page.getByRole("button", { name: "Crear cuenta" }).click();
+  await page.waitForURL("**/dashboard");
+}
+
+async function signIn(page: Page, server: RunningServer, email: string, password: string) {
+  await page.goto(`${server.url}/login`);
+  await page.getByLabel("Correo electrónico", { exact: true }).fill(email);
+  await page.getByLabel("Contraseña", { exact: true }).fill(password);
+  await page.getByRole("button", { name: "Iniciar sesión" }).click();
+}
+
+const signOutButton = (page: Page) => page.getByRole("button", { name: "Cerrar sesión" }).first();
+
+test("sign up, stay signed in across a reload, sign out, and the guarded screen sends to /login", async ({
+  server,
+  page,
+}) => {
+  const account = newAccount();
+  await signUp(page, server, account);
+  await signOutButton(page).waitFor();
+
+  // The access token lived only in memory: the reload signs in again through the refresh cookie.
+  await page.reload();
+  await signOutButton(page).waitFor();
+  expect(new URL(page.url()).pathname).toBe("/dashboard");
+  const stored = await page.evaluate(() => Object.keys(window.localStorage));
+  expect(stored.filter((key) => key.includes("token"))).toEqual([]);
+
+  await signOutButton(page).click();
+  await page.waitForURL("**/login");
+  await page.goto(`${server.url}/dashboard`);
+  await page.waitForURL("**/login");
+  await page.getByRole("heading", { name: "Iniciar sesión" }).waitFor();
+
+  // Signed out for real: a reload does not bring the session back.
+  await page.goto(`${server.url}/dashboard`);
+  await page.waitForURL("**/login");
+});
+
+test("a wrong password shows the server's sentence and keeps what was typed", async ({ server, page }) => {
+  const account = newAccount();
+  await signUp(page, server, account);
+  await page.context().clearCookies();
+
+  const direct = await fetch(`${server.url}/api/auth/login`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ email: account.email, password: "equivocada" }),
+  });
+  expect(direct.status).toBe(401);
+  const sentence =
+    ((await direct.json()) as { error?: string }).error ?? "Correo electrónico o contraseña incorrectos";
+
+  await signIn(page, server, account.email, "equivocada");
+  const banner = page.getByRole("alert");
+  await banner.waitFor();
+  expect((await banner.textContent())?.trim()).toBe(sentence);
+  expect(await page.getByLabel("Correo electrónico", { exact: true }).inputValue()).toBe(account.email);
+  expect(new URL(page.url()).pathname).toBe("/login");
+});
+
+test("forgot password sends a link; the reset works and the new password signs in", async ({
+  server,
+  page,
+}) => {
+  const account = newAccount();
+  await signUp(page, server, account);
+  await signOutButton(page).click();
+  await page.waitForURL("**/login");
+
+  await page.getByRole("link", { name: "¿Olvidaste tu contraseña?" }).click();
+  await page.waitForURL("**/forgot-password");
+  await page.getByLabel("Correo electrónico", { exact: true }).fill(account.email);
+  await page.getByRole("button", { name: "Enviar enlace de recuperación" }).click();
+  await page.getByText("Enlace enviado").waitFor();
+
+  const token = await mailedToken(server, account.email, "reset-password");
+  await page.goto(`${server.url}/reset-password/${token}`);
+  await page.getByLabel("Nueva contraseña", { exact: true }).fill("nueva-clave-456");
+  await page.getByLabel("Confirmar contraseña", { exact: true }).fill("nueva-clave-456");
+  await page.getByRole("button", { name: "Restablecer contraseña" }).click();
+  await page.getByText("Contraseña restablecida").waitFor();
+
+  await page.getByRole("link", { name: "Ir a iniciar sesión" }).click();
+  await page.waitForURL("**/login");
+  await signIn(page, server, account.email, "nueva-clave-456");
+  await page.waitForURL("**/dashboard");
+  await signOutButton(page).waitFor();
+});
+
+test("the mailed verification link verifies the address; a made-up one is refused", async ({
+  server,
+  page,
+}) => {
+  const account = newAccount();
+  await signUp(page, server, account);
+  const token = await mailedToken(server, account.email, "verify-email");
+
+  await page.goto(`${server.url}/verify-email/${token}`);
+  await page.getByText("Correo verificado").waitFor();
+
+  await page.goto(`${server.url}/verify-email/not-a-real-token`);
+  await page.getByText("Error de verificación").waitFor();
+});
