@@ -13,28 +13,58 @@ std::filesystem::path default_data_dir(const EnvLookup& env) {
   return std::filesystem::current_path() / "orvanta-data";
 }
 
-long parse_number(const std::string& name, const std::string& text, long min, long max) {
-  long value = 0;
+long long parse_number(const std::string& name, const std::string& text, long long min, long long max) {
+  long long value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc{} || end != text.data() + text.size() || value < min || value > max)
     throw ConfigError(name + " debe ser un número entre " + std::to_string(min) + " y " + std::to_string(max));
   return value;
 }
 
+bool parse_flag(const std::string& name, const std::string& text) {
+  if (text == "1" || text == "true" || text == "yes" || text == "on") return true;
+  if (text == "0" || text == "false" || text == "no" || text == "off") return false;
+  throw ConfigError(name + " debe ser 1 o 0");
+}
+
 }  // namespace
 
 Config load_config(const EnvLookup& env) {
   Config config;
-  if (auto v = env("ORVANTA_ADDRESS"); v && !v->empty()) config.address = *v;
-  if (auto v = env("ORVANTA_PORT"); v && !v->empty())
-    config.port = static_cast<std::uint16_t>(parse_number("ORVANTA_PORT", *v, 0, 65535));
-  if (auto v = env("ORVANTA_THREADS"); v && !v->empty())
-    config.threads = static_cast<int>(parse_number("ORVANTA_THREADS", *v, 1, 256));
-  auto data = env("ORVANTA_DATA_DIR");
-  config.data_dir = data && !data->empty() ? std::filesystem::path(*data) : default_data_dir(env);
+  auto set = [&](const char* name) -> std::optional<std::string> {
+    auto v = env(name);
+    if (v && !v->empty()) return v;
+    return std::nullopt;
+  };
+  auto number = [&](const char* name, auto& target, long long min, long long max) {
+    if (auto v = set(name))
+      target = static_cast<std::remove_reference_t<decltype(target)>>(parse_number(name, *v, min, max));
+  };
+  if (auto v = set("ORVANTA_ADDRESS")) config.address = *v;
+  number("ORVANTA_PORT", config.port, 0, 65535);
+  number("ORVANTA_THREADS", config.threads, 1, 256);
+  auto data = set("ORVANTA_DATA_DIR");
+  config.data_dir = data ? std::filesystem::path(*data) : default_data_dir(env);
   if (auto v = env("ORVANTA_CLIENT_DIR")) config.client_dir = *v;
   if (auto v = env("ORVANTA_DATABASE_URL")) config.database_url = *v;
   if (auto v = env("ORVANTA_SIGNING_KEY")) config.signing_key = *v;
+  config.require_signature = !config.signing_key.empty();
+  if (auto v = set("ORVANTA_REQUIRE_SIGNATURE")) config.require_signature = parse_flag("ORVANTA_REQUIRE_SIGNATURE", *v);
+  if (config.require_signature && config.signing_key.empty())
+    throw ConfigError("ORVANTA_REQUIRE_SIGNATURE necesita ORVANTA_SIGNING_KEY");
+  if (auto v = set("ORVANTA_PUBLIC_URL")) {
+    config.public_url = *v;
+    while (!config.public_url.empty() && config.public_url.back() == '/') config.public_url.pop_back();
+  }
+  if (auto v = set("ORVANTA_SMTP_URL")) config.smtp.url = *v;
+  if (auto v = set("ORVANTA_SMTP_USER")) config.smtp.user = *v;
+  if (auto v = set("ORVANTA_SMTP_PASSWORD")) config.smtp.password = *v;
+  if (auto v = set("ORVANTA_MAIL_FROM")) config.smtp.from = *v;
+  number("ORVANTA_REQUEST_TIMEOUT_MS", config.request_timeout_ms, 100, 3'600'000);
+  number("ORVANTA_DB_BUSY_TIMEOUT_MS", config.db_busy_timeout_ms, 0, 600'000);
+  number("ORVANTA_ACCESS_TOKEN_TTL_S", config.access_token_ttl_s, 1, 24 * 3600);
+  number("ORVANTA_REFRESH_TOKEN_TTL_S", config.refresh_token_ttl_s, 60, 365LL * 24 * 3600);
+  if (auto v = set("ORVANTA_DEMO_PASSWORD")) config.demo_password = *v;
   return config;
 }
 

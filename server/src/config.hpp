@@ -8,6 +8,13 @@
 
 namespace orvanta {
 
+struct SmtpSettings {
+  std::string url;  // smtp://host:port or smtps://host:port; empty: mails are written to the log
+  std::string user;
+  std::string password;
+  std::string from = "Orvanta <no-reply@orvanta.local>";
+};
+
 // Server settings, read from ORVANTA_* environment variables. Every setting has a
 // default that runs on one machine with nothing else installed.
 struct Config {
@@ -17,7 +24,18 @@ struct Config {
   std::filesystem::path client_dir;  // built client served for the browser edition; empty: none
   std::string database_url;          // empty: embedded SQLite under data_dir
   std::string signing_key;
+  // Refuse calls that present themselves as the desktop client without a signature.
+  bool require_signature = false;
+  std::string public_url;  // base of links in e-mails; empty: the address the server listens on
+  SmtpSettings smtp;
   int threads = 4;
+  std::int64_t request_timeout_ms = 30'000;  // to receive a whole request; also the idle keep-alive limit
+  std::int64_t db_busy_timeout_ms = 5'000;   // how long SQLite waits for a lock before answering 503
+  std::int64_t access_token_ttl_s = 15 * 60;
+  std::int64_t refresh_token_ttl_s = 30 * 24 * 3600;
+  std::string demo_password;  // password of the demo accounts; empty: one is generated
+
+  std::filesystem::path sqlite_path() const { return data_dir / "orvanta.db"; }
 };
 
 struct ConfigError : std::runtime_error {

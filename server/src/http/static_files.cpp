@@ -55,6 +55,9 @@ std::optional<StaticFile> resolve_static(const std::filesystem::path& root, std:
     const bool hashed = relative.rfind("assets/", 0) == 0;
     return StaticFile{candidate, content_type_for(candidate), hashed};
   }
+  // A missing build asset is a broken reference, not a client route: answering the entry
+  // document would hand HTML to a script or style loader.
+  if (relative.rfind("assets/", 0) == 0 && candidate.has_extension()) return std::nullopt;
   const auto entry = base / "index.html";
   if (!std::filesystem::is_regular_file(entry, ec)) return std::nullopt;
   return StaticFile{entry, content_type_for(entry), false};

@@ -17,7 +17,7 @@ std::string content_type_for(const std::filesystem::path& file);
 
 // Resolves a request path (without query) inside the client folder: the file itself when it
 // exists, otherwise the entry document so that client routes load the application.
-// Paths that would leave the folder resolve to nothing.
+// Paths that would leave the folder, and missing files under assets/, resolve to nothing.
 std::optional<StaticFile> resolve_static(const std::filesystem::path& root, std::string_view request_path);
 
 }  // namespace orvanta::http

@@ -34,6 +34,8 @@ TEST_F(StaticFilesTest, ResolvesFilesRoutesAndRefusesEscapes) {
       {"/", "index.html", false},
       {"/worship/display", "index.html", false},
       {"/assets", "index.html", false},
+      {"/assets/index-gone99.js", std::nullopt, false},
+      {"/assets/old/route", "index.html", false},
       {"/../secret-sibling/x", std::nullopt, false},
       {"/assets/../../etc/passwd", std::nullopt, false},
   };

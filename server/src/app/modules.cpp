@@ -1,0 +1,26 @@
+#include "app/module.hpp"
+#include "auth/module.hpp"
+#include "mail/mailer.hpp"
+#include "realtime/pg_fanout.hpp"
+#include "scripture/module.hpp"
+
+namespace orvanta::app {
+
+std::vector<Module> all_modules() {
+  return {
+      {"mail", mail::mail_migrations(), {}, {}},
+      {"realtime", realtime::realtime_migrations(), {}, {}},
+      auth::module(),
+      scripture::module(),
+      // One line per domain: organizations::module(), chat::module(), …
+  };
+}
+
+std::vector<db::Migration> all_migrations(const std::vector<Module>& modules) {
+  std::vector<db::Migration> migrations;
+  for (const auto& module : modules)
+    migrations.insert(migrations.end(), module.migrations.begin(), module.migrations.end());
+  return migrations;
+}
+
+}  // namespace orvanta::app

@@ -1,0 +1,35 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config.hpp"
+#include "http/app.hpp"
+
+namespace orvanta::db {
+class Database;
+}
+namespace orvanta::mail {
+class Mailer;
+}
+namespace orvanta::realtime {
+class Hub;
+}
+
+namespace orvanta::app {
+
+// What every domain module may use. Owned by main; lives as long as the server.
+struct Services {
+  const Config& config;
+  db::Database& db;
+  mail::Mailer& mailer;
+  realtime::Hub& hub;
+  // Base of links in e-mails (no trailing slash); known once the server listens.
+  std::string public_url;
+  // Installed by the auth module: resolves access tokens for authenticated routes and sockets.
+  http::Authenticator authenticator;
+  // Objects a module keeps alive while the server runs (background work, caches).
+  std::vector<std::shared_ptr<void>> keep_alive;
+};
+
+}  // namespace orvanta::app

@@ -1,0 +1,69 @@
+#pragma once
+#include <boost/json/object.hpp>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "auth/tokens.hpp"
+#include "core/clock.hpp"
+#include "db/database.hpp"
+#include "http/rate_limiter.hpp"
+#include "mail/mailer.hpp"
+
+namespace orvanta::auth {
+
+struct User {
+  std::string id;
+  std::string first_name;
+  std::string last_name;
+  std::string email;
+};
+
+// The user record as answers carry it.
+boost::json::object user_json(const User& user);
+
+struct Registration {
+  std::string first_name;
+  std::string last_name;
+  std::string email;
+  std::string password;
+};
+
+// Accounts: sign-up, sign-in, password recovery and e-mail verification. Throws
+// http::HttpError with the sentence to show when a request is refused.
+class Accounts {
+ public:
+  using BaseUrl = std::function<std::string()>;
+  Accounts(db::Database& db, TokenService& tokens, mail::Mailer& mailer, BaseUrl base_url, Clock clock = system_now_ms);
+
+  std::pair<User, IssuedTokens> register_user(const Registration& registration);
+  // Checks the password; refuses (401, or 429 after repeated failures for the address or
+  // from the peer) with the same sentence whether or not the address exists.
+  std::pair<User, IssuedTokens> login(const std::string& email, const std::string& password, const std::string& peer);
+  // Sends a reset link when the address has an account; the caller answers the same either way.
+  void request_password_reset(const std::string& email);
+  void reset_password(const std::string& token, const std::string& password);
+  void verify_email(const std::string& token);
+  std::optional<User> find(const std::string& user_id);
+
+ private:
+  void send_verification(db::Session& s, const User& user);
+  std::string issue_one_time(db::Session& s, const std::string& user_id, std::string_view purpose,
+                             std::int64_t lifetime_ms);
+  // Marks a one-time token used; the user it belongs to, or nullopt when invalid or spent.
+  std::optional<std::string> consume_one_time(db::Session& s, const std::string& token, std::string_view purpose);
+
+  db::Database& db_;
+  TokenService& tokens_;
+  mail::Mailer& mailer_;
+  BaseUrl base_url_;
+  Clock clock_;
+  http::RateLimiter failures_by_address_;
+  http::RateLimiter failures_by_peer_;
+  http::RateLimiter resets_by_address_;
+};
+
+// Adds the account when its address is free (demo data); returns the user either way.
+User ensure_user(db::Database& db, const Registration& registration, bool verified, std::int64_t now);
+
+}  // namespace orvanta::auth

@@ -1,0 +1,103 @@
+#include "auth/module.hpp"
+
+#include <memory>
+
+#include "auth/accounts.hpp"
+#include "auth/routes.hpp"
+#include "auth/tokens.hpp"
+#include "db/database.hpp"
+#include "mail/mailer.hpp"
+
+namespace orvanta::auth {
+namespace {
+
+const char* const kAccountsSchema = R"sql(
+CREATE TABLE users (
+  id TEXT PRIMARY KEY,
+  email TEXT NOT NULL,
+  email_key TEXT NOT NULL UNIQUE,
+  first_name TEXT NOT NULL,
+  last_name TEXT NOT NULL,
+  password_hash TEXT NOT NULL,
+  email_verified_at BIGINT,
+  created_at BIGINT NOT NULL,
+  updated_at BIGINT NOT NULL
+);
+CREATE TABLE auth_sessions (
+  id TEXT PRIMARY KEY,
+  user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+  created_at BIGINT NOT NULL,
+  revoked_at BIGINT,
+  revoked_reason TEXT
+);
+CREATE INDEX auth_sessions_user ON auth_sessions (user_id);
+CREATE TABLE refresh_tokens (
+  token_hash TEXT PRIMARY KEY,
+  session_id TEXT NOT NULL REFERENCES auth_sessions (id) ON DELETE CASCADE,
+  created_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  rotated_at BIGINT
+);
+CREATE INDEX refresh_tokens_session ON refresh_tokens (session_id);
+CREATE TABLE access_tokens (
+  token_hash TEXT PRIMARY KEY,
+  session_id TEXT NOT NULL REFERENCES auth_sessions (id) ON DELETE CASCADE,
+  expires_at BIGINT NOT NULL
+);
+CREATE INDEX access_tokens_session ON access_tokens (session_id);
+CREATE TABLE one_time_tokens (
+  token_hash TEXT PRIMARY KEY,
+  purpose TEXT NOT NULL,
+  user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+  created_at BIGINT NOT NULL,
+  expires_at BIGINT NOT NULL,
+  used_at BIGINT
+);
+CREATE INDEX one_time_tokens_user ON one_time_tokens (user_id);
+)sql";
+
+struct DemoUser {
+  const char* first_name;
+  const char* last_name;
+  const char* email;
+};
+
+// Later domains give these people roles in the demo organization.
+constexpr DemoUser kDemoUsers[] = {
+    {"Ana", "García", "ana@demo.orvanta.test"},
+    {"Carlos", "Méndez", "carlos@demo.orvanta.test"},
+    {"Lucía", "Torres", "lucia@demo.orvanta.test"},
+    {"Mateo", "Rivas", "mateo@demo.orvanta.test"},
+};
+
+}  // namespace
+
+app::Module module() {
+  return {
+      "auth",
+      {{"auth/001-accounts", kAccountsSchema, std::nullopt}},
+      [](http::Router& router, app::Services& services) {
+        // The services live as long as the router's handlers, which refer to them.
+        auto tokens = std::make_shared<TokenService>(
+            services.db,
+            TokenLifetimes{services.config.access_token_ttl_s * 1000, services.config.refresh_token_ttl_s * 1000});
+        auto accounts = std::make_shared<Accounts>(services.db, *tokens, services.mailer,
+                                                   [&services] { return services.public_url; });
+        add_routes(router, services, accounts, tokens);
+        services.authenticator = [tokens](std::string_view token) { return tokens->authenticate(token); };
+      },
+      [](app::SeedContext& seed) {
+        std::string accounts;
+        for (const auto& person : kDemoUsers) {
+          ensure_user(seed.db, {person.first_name, person.last_name, person.email, seed.demo_password}, true,
+                      system_now_ms());
+          accounts += accounts.empty() ? "" : ", ";
+          accounts += person.email;
+        }
+        seed.report.push_back("Cuentas de demostración: " + accounts);
+        seed.report.push_back("Contraseña de las cuentas de demostración: " + seed.demo_password);
+      },
+  };
+}
+
+}  // namespace orvanta::auth

@@ -1,0 +1,137 @@
+#include "http/app.hpp"
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "core/log.hpp"
+#include "db/database.hpp"
+#include "http/errors.hpp"
+#include "http/json.hpp"
+#include "http/request_signature.hpp"
+#include "http/static_files.hpp"
+
+namespace orvanta::http {
+
+std::optional<std::string_view> bearer_token(const Request& request) {
+  const auto value = request.header("authorization");
+  if (!value) return std::nullopt;
+  constexpr std::string_view prefix = "Bearer ";
+  if (value->size() <= prefix.size() || value->substr(0, prefix.size()) != prefix) return std::nullopt;
+  return value->substr(prefix.size());
+}
+
+App::App(AppSettings settings, Router router, Authenticator authenticator, Clock clock)
+    : settings_(std::move(settings)),
+      router_(std::move(router)),
+      authenticator_(std::move(authenticator)),
+      clock_(std::move(clock)) {
+  for (const auto& route : router_.routes())
+    if (route.options.rate)
+      limiters_.emplace(
+          &route, std::make_unique<RateLimiter>(route.options.rate->limit, route.options.rate->window_ms, clock_));
+}
+
+std::size_t App::body_limit(std::string_view method, std::string_view path) const {
+  if (!path.starts_with("/api/")) return settings_.static_max_body;
+  const auto match = router_.match(method, path);
+  // Unknown calls get their 404 or 405 without reading more than a small body.
+  return match.route ? match.route->options.max_body : 4096;
+}
+
+bool App::websocket_origin_allowed(const Request& request) const {
+  return classify_origin(request, settings_.public_origin) != OriginKind::foreign;
+}
+
+std::optional<Principal> App::authenticate(std::string_view access_token) const {
+  if (access_token.empty() || !authenticator_) return std::nullopt;
+  return authenticator_(access_token);
+}
+
+std::optional<Response> App::check_signature(const Request& request) const {
+  if (settings_.signing_key.empty()) return std::nullopt;
+  const bool desktop = request.header("x-client-type") == "desktop" ||
+                       classify_origin(request, settings_.public_origin) == OriginKind::shell;
+  if (!desktop) return std::nullopt;
+  const SignedRequest signed_request{request.method, request.target, request.body, request.header("x-app-timestamp"),
+                                     request.header("x-app-signature")};
+  const auto check =
+      check_request_signature(settings_.signing_key, signed_request, clock_(), settings_.signature_window_ms);
+  if (check == SignatureCheck::valid) return std::nullopt;
+  if (check == SignatureCheck::missing && !settings_.require_signature) return std::nullopt;
+  return error_response(403, text::bad_signature);
+}
+
+Response App::handle(const Request& request) const {
+  const auto started = std::chrono::steady_clock::now();
+  const OriginKind origin = classify_origin(request, settings_.public_origin);
+  Response response;
+  try {
+    response = dispatch(request, origin);
+  } catch (const HttpError& e) {
+    response = error_response(e.status, e.what());
+  } catch (const db::Unavailable& e) {
+    log::error(std::string("database unavailable: ") + e.what());
+    response = error_response(503, text::unavailable);
+  } catch (const std::exception& e) {
+    log::error(std::string("failed ") + request.method + " " + request.path + ": " + e.what());
+    response = error_response(500, text::internal);
+  }
+  if (origin == OriginKind::shell) add_cors_headers(response);
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
+  // The query string may carry a token (the WebSocket address), so only the path is logged.
+  std::ostringstream line;
+  line << "access " << request.peer << ' ' << request.method << ' ' << request.path << ' ' << response.status << ' '
+       << elapsed / 1000 << '.' << (elapsed % 1000) / 100 << "ms";
+  log::line(line.str());
+  return response;
+}
+
+Response App::dispatch(const Request& request, OriginKind origin) const {
+  const bool api = request.path == "/api" || request.path.starts_with("/api/");
+  if (!api) {
+    if (request.method != "GET" && request.method != "HEAD") return error_response(405, text::method_not_allowed);
+    return serve_client(request);
+  }
+  if (request.method == "OPTIONS" && request.header("access-control-request-method")) return preflight_response(origin);
+  // A page of another site may not drive the API with the user's cookie.
+  if (origin == OriginKind::foreign) return error_response(403, text::origin_refused);
+  if (auto refused = check_signature(request)) return *refused;
+
+  auto match = router_.match(request.method, request.path);
+  if (match.kind == RouteMatch::Kind::not_found) return error_response(404, text::not_found);
+  if (match.kind == RouteMatch::Kind::method_not_allowed) {
+    auto response = error_response(405, text::method_not_allowed);
+    std::string allow;
+    for (const auto& m : match.allowed) allow += (allow.empty() ? "" : ", ") + m;
+    response.set("allow", allow);
+    return response;
+  }
+  const Route& route = *match.route;
+  if (auto it = limiters_.find(&route); it != limiters_.end() && !it->second->try_record(request.peer))
+    return error_response(429, text::too_many);
+
+  Context context{request, std::move(match.params), std::nullopt};
+  if (route.options.authenticated) {
+    const auto token = bearer_token(request);
+    context.principal = token ? authenticate(*token) : std::nullopt;
+    if (!context.principal) return error_response(401, text::unauthenticated);
+  }
+  return route.handler(context);
+}
+
+Response App::serve_client(const Request& request) const {
+  auto file = settings_.client_dir.empty() ? std::nullopt : resolve_static(settings_.client_dir, request.path);
+  if (!file) return error_response(404, text::not_found);
+  std::ifstream in(file->path, std::ios::binary);
+  std::ostringstream body;
+  body << in.rdbuf();
+  Response response;
+  response.set("content-type", file->content_type);
+  response.set("cache-control", file->immutable ? "public, max-age=31536000, immutable" : "no-cache");
+  if (request.method != "HEAD") response.body = std::move(body).str();
+  return response;
+}
+
+}  // namespace orvanta::http

@@ -1,0 +1,60 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/clock.hpp"
+#include "http/message.hpp"
+#include "http/origin_policy.hpp"
+#include "http/rate_limiter.hpp"
+#include "http/router.hpp"
+
+namespace orvanta::http {
+
+struct AppSettings {
+  std::string signing_key;
+  bool require_signature = false;
+  std::int64_t signature_window_ms = 5 * 60 * 1000;
+  std::string public_origin;  // scheme://host[:port] of the public address, when configured
+  std::filesystem::path client_dir;
+  std::size_t static_max_body = 0;  // the client's files take no body
+};
+
+// Resolves a bearer access token to its caller; nullopt when unknown, expired or revoked.
+using Authenticator = std::function<std::optional<Principal>(std::string_view access_token)>;
+
+// The whole request pipeline, independent of the network layer: origin and CORS, request
+// signature, route, rate limit, authentication, handler, error answers and the access log.
+// handle() blocks (database work) and runs on the worker pool.
+class App {
+ public:
+  App(AppSettings settings, Router router, Authenticator authenticator, Clock clock = system_now_ms);
+
+  // The largest body accepted for this call; checked before the body is read.
+  std::size_t body_limit(std::string_view method, std::string_view path) const;
+  Response handle(const Request& request) const;
+
+  // For the WebSocket upgrade: whether the Origin may open a socket, and who the token is.
+  bool websocket_origin_allowed(const Request& request) const;
+  std::optional<Principal> authenticate(std::string_view access_token) const;
+  // Refuses a desktop call whose signature is missing (when required), malformed, stale or wrong.
+  std::optional<Response> check_signature(const Request& request) const;
+
+ private:
+  Response dispatch(const Request& request, OriginKind origin) const;
+  Response serve_client(const Request& request) const;
+
+  AppSettings settings_;
+  Router router_;
+  Authenticator authenticator_;
+  Clock clock_;
+  std::map<const Route*, std::unique_ptr<RateLimiter>> limiters_;
+};
+
+// The bearer token of the Authorization header, if any.
+std::optional<std::string_view> bearer_token(const Request& request);
+
+}  // namespace orvanta::http

@@ -1,0 +1,73 @@
+#include "http/json.hpp"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "http/errors.hpp"
+
+namespace orvanta::http {
+namespace json = boost::json;
+
+Response json_response(int status, const json::value& body) {
+  Response response;
+  response.status = status;
+  response.set("content-type", "application/json; charset=utf-8");
+  response.set("cache-control", "no-store");
+  response.body = json::serialize(body);
+  return response;
+}
+
+Response data_response(json::value payload, int status) {
+  json::object body;
+  body["data"] = std::move(payload);
+  return json_response(status, body);
+}
+
+Response error_response(int status, std::string_view message) {
+  return json_response(status, json::object{{"error", message}});
+}
+
+Response no_content() {
+  Response response;
+  response.status = 204;
+  response.set("cache-control", "no-store");
+  return response;
+}
+
+json::value parse_json(std::string_view body) {
+  json::parse_options options;
+  options.max_depth = 32;
+  boost::system::error_code ec;
+  json::value value = json::parse(body, ec, json::storage_ptr(), options);
+  if (ec) throw HttpError(400, text::bad_json);
+  return value;
+}
+
+JsonFields::JsonFields(std::string_view body, std::initializer_list<std::string_view> allowed) {
+  if (body.empty()) throw HttpError(400, text::body_not_object);
+  json::value value = parse_json(body);
+  if (!value.is_object()) throw HttpError(400, text::body_not_object);
+  object_ = std::move(value.as_object());
+  for (const auto& entry : object_) {
+    bool known = false;
+    for (auto name : allowed) known = known || entry.key() == name;
+    if (!known) throw HttpError(400, "El campo «" + std::string(entry.key()) + "» no se reconoce");
+  }
+}
+
+bool JsonFields::has(std::string_view name) const { return object_.contains(name); }
+
+std::optional<std::string> JsonFields::text(std::string_view name) const {
+  const auto* value = object_.if_contains(name);
+  if (!value || value->is_null()) return std::nullopt;
+  if (!value->is_string()) throw HttpError(400, "El campo «" + std::string(name) + "» debe ser un texto");
+  return std::string(value->as_string());
+}
+
+std::string JsonFields::required_text(std::string_view name, std::string_view missing_message) const {
+  auto value = text(name);
+  if (!value) throw HttpError(400, std::string(missing_message));
+  return *value;
+}
+
+}  // namespace orvanta::http

@@ -1,0 +1,39 @@
+#pragma once
+#include <boost/json/object.hpp>
+#include <boost/json/value.hpp>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "http/message.hpp"
+
+namespace orvanta::http {
+
+Response json_response(int status, const boost::json::value& body);
+// {"data": payload}
+Response data_response(boost::json::value payload, int status = 200);
+// {"error": message}
+Response error_response(int status, std::string_view message);
+Response no_content();
+
+// Parses a JSON body (at most 32 levels deep, valid UTF-8); throws HttpError 400 otherwise.
+boost::json::value parse_json(std::string_view body);
+
+// The fields of a request's JSON object, checked against the names a call accepts.
+class JsonFields {
+ public:
+  // Throws HttpError 400 when the body is not an object or carries a name not in `allowed`.
+  JsonFields(std::string_view body, std::initializer_list<std::string_view> allowed);
+
+  bool has(std::string_view name) const;
+  // A text field; absent or null gives nullopt; another type is a 400.
+  std::optional<std::string> text(std::string_view name) const;
+  // A text field that must be present (missing_message otherwise).
+  std::string required_text(std::string_view name, std::string_view missing_message) const;
+
+ private:
+  boost::json::object object_;
+};
+
+}  // namespace orvanta::http

@@ -1,0 +1,345 @@
+#include "http/listener.hpp"
+
+#include <atomic>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+#include <deque>
+#include <sstream>
+
+#include "core/log.hpp"
+#include "http/errors.hpp"
+#include "http/json.hpp"
+
+namespace orvanta::http {
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+namespace websocket = boost::beast::websocket;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+namespace {
+constexpr std::uint32_t kHeaderLimit = 16 * 1024;
+constexpr std::size_t kWebSocketMessageLimit = 64 * 1024;
+constexpr std::size_t kWebSocketQueueLimit = 4096;  // a reader this far behind is dropped
+using BeastRequest = bhttp::request<bhttp::string_body>;
+using BeastResponse = bhttp::response<bhttp::string_body>;
+}  // namespace
+
+struct Server::Shared {
+  Shared(asio::io_context& context, std::shared_ptr<const App> application, realtime::Hub& realtime_hub,
+         ServerSettings server_settings)
+      : io(context),
+        acceptor(asio::make_strand(context)),
+        app(std::move(application)),
+        hub(realtime_hub),
+        settings(server_settings),
+        pool(static_cast<std::size_t>(server_settings.worker_threads)) {}
+
+  asio::io_context& io;
+  tcp::acceptor acceptor;
+  std::shared_ptr<const App> app;
+  realtime::Hub& hub;
+  ServerSettings settings;
+  asio::thread_pool pool;
+  std::atomic<int> in_flight{0};
+  std::atomic<bool> draining{false};
+};
+
+namespace {
+
+Request to_request(const BeastRequest& message, std::string peer) {
+  Request request;
+  request.method = std::string(message.method_string());
+  request.target = std::string(message.target());
+  std::tie(request.path, request.query) = split_target(request.target);
+  for (const auto& field : message) {
+    std::string name(field.name_string());
+    for (auto& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    request.headers.emplace_back(std::move(name), std::string(field.value()));
+  }
+  request.body = message.body();
+  request.peer = std::move(peer);
+  return request;
+}
+
+BeastResponse to_beast(Response&& response, unsigned version, bool keep_alive) {
+  BeastResponse message{static_cast<bhttp::status>(response.status), version};
+  message.set(bhttp::field::server, "Orvanta");
+  for (auto& [name, value] : response.headers) message.insert(name, value);
+  message.body() = std::move(response.body);
+  message.keep_alive(keep_alive);
+  message.prepare_payload();
+  return message;
+}
+
+class WebSocketSession final : public realtime::Socket, public std::enable_shared_from_this<WebSocketSession> {
+ public:
+  WebSocketSession(tcp::socket socket, std::shared_ptr<Server::Shared> shared, Principal principal)
+      : ws_(std::move(socket)), shared_(std::move(shared)), principal_(std::move(principal)) {}
+
+  void accept(BeastRequest request) {
+    beast::get_lowest_layer(ws_).expires_never();
+    websocket::stream_base::timeout timeout{};
+    timeout.handshake_timeout = std::chrono::seconds(30);
+    timeout.idle_timeout = std::chrono::seconds(60);  // a ping goes out after 30 s of silence
+    timeout.keep_alive_pings = true;
+    ws_.set_option(timeout);
+    ws_.read_message_max(kWebSocketMessageLimit);
+    ws_.set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& response) { response.set(bhttp::field::server, "Orvanta"); }));
+    ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      self->shared_->hub.add(self->principal_.user_id, self);
+      self->read();
+    });
+  }
+
+  void send(std::shared_ptr<const std::string> text) override {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)] {
+      if (self->closing_) return;
+      if (self->queue_.size() >= kWebSocketQueueLimit) return self->close_now();
+      self->queue_.push_back(text);
+      if (self->queue_.size() == 1) self->write_next();
+    });
+  }
+
+  void close() override {
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->close_now(); });
+  }
+
+ private:
+  void read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->finished();
+      std::string text = beast::buffers_to_string(self->buffer_.data());
+      self->buffer_.consume(self->buffer_.size());
+      // Inbound handlers may touch the database: they run on the worker pool.
+      asio::post(self->shared_->pool, [self, text = std::move(text)] {
+        try {
+          self->shared_->hub.receive(self->principal_, *self, text);
+        } catch (const std::exception& e) {
+          log::error(std::string("realtime message failed: ") + e.what());
+        }
+      });
+      self->read();
+    });
+  }
+
+  void write_next() {
+    ws_.text(true);
+    ws_.async_write(asio::buffer(*queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->finished();
+      self->queue_.pop_front();
+      if (!self->queue_.empty() && !self->closing_) self->write_next();
+    });
+  }
+
+  void close_now() {
+    if (closing_) return;
+    closing_ = true;
+    queue_.clear();
+    ws_.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {});
+  }
+
+  void finished() { shared_->hub.remove(principal_.user_id, this); }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  std::shared_ptr<Server::Shared> shared_;
+  Principal principal_;
+  beast::flat_buffer buffer_;
+  std::deque<std::shared_ptr<const std::string>> queue_;
+  bool closing_ = false;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, std::shared_ptr<Server::Shared> shared)
+      : stream_(std::move(socket)), shared_(std::move(shared)) {
+    beast::error_code ec;
+    const auto remote = stream_.socket().remote_endpoint(ec);
+    peer_ = ec ? "-" : remote.address().to_string();
+  }
+
+  void start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_header(); });
+  }
+
+ private:
+  void read_header() {
+    parser_.emplace();
+    parser_->header_limit(kHeaderLimit);
+    stream_.expires_after(shared_->settings.request_timeout);
+    bhttp::async_read_header(stream_, buffer_, *parser_,
+                             [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
+  }
+
+  void on_header(beast::error_code ec) {
+    if (ec == bhttp::error::header_limit) return refuse(431, text::headers_too_large);
+    if (ec) {
+      // A malformed request gets a 400; a closed, failed or timed-out connection just ends.
+      const bool parse_error = &ec.category() == &bhttp::make_error_code(bhttp::error::bad_method).category() &&
+                               ec != bhttp::error::end_of_stream && ec != bhttp::error::partial_message;
+      return parse_error ? refuse(400, "La solicitud no es válida") : close();
+    }
+
+    const auto& header = parser_->get();
+    const auto [path, query] = split_target(header.target());
+    if (path == "/api/ws" && websocket::is_upgrade(header)) return upgrade();
+
+    const std::size_t limit = shared_->app->body_limit(header.method_string(), path);
+    if (const auto length = parser_->content_length(); length && *length > limit) return refuse(413, text::too_large);
+    parser_->body_limit(limit);
+    ++shared_->in_flight;
+    counted_ = true;
+    if (beast::iequals(header[bhttp::field::expect], "100-continue")) {
+      auto interim = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, header.version());
+      bhttp::async_write(stream_, *interim,
+                         [self = shared_from_this(), interim](beast::error_code write_ec, std::size_t) {
+                           if (write_ec) return self->close();
+                           self->read_body();
+                         });
+      return;
+    }
+    read_body();
+  }
+
+  void read_body() {
+    bhttp::async_read(stream_, buffer_, *parser_,
+                      [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+  }
+
+  void on_body(beast::error_code ec) {
+    if (ec == bhttp::error::body_limit) return refuse(413, text::too_large);
+    if (ec) return close();
+    stream_.expires_never();  // the handler may take a while; the write gets its own limit
+    auto message = parser_->release();
+    const unsigned version = message.version();
+    const bool keep_alive = message.keep_alive();
+    auto request = std::make_shared<Request>(to_request(message, peer_));
+    asio::post(shared_->pool, [self = shared_from_this(), request, version, keep_alive] {
+      auto response = std::make_shared<BeastResponse>(
+          to_beast(self->shared_->app->handle(*request), version, keep_alive && !self->shared_->draining));
+      asio::post(self->stream_.get_executor(), [self, response] { self->write(response); });
+    });
+  }
+
+  void write(std::shared_ptr<BeastResponse> response) {
+    stream_.expires_after(shared_->settings.request_timeout);
+    bhttp::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
+      self->done_with_request();
+      if (ec || !response->keep_alive() || self->shared_->draining) return self->close();
+      self->read_header();
+    });
+  }
+
+  // Answers without reading the rest of the request, then closes the connection.
+  void refuse(int status, std::string_view message) {
+    log::line("access " + peer_ + " - - " + std::to_string(status));
+    auto response = std::make_shared<BeastResponse>(to_beast(error_response(status, message), 11, false));
+    stream_.expires_after(shared_->settings.request_timeout);
+    bhttp::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code, std::size_t) {
+      self->done_with_request();
+      self->close();
+    });
+  }
+
+  void upgrade() {
+    auto message = std::make_shared<BeastRequest>(parser_->release());
+    auto request = std::make_shared<Request>(to_request(*message, peer_));
+    if (!shared_->app->websocket_origin_allowed(*request)) return refuse(403, text::origin_refused);
+    ++shared_->in_flight;
+    counted_ = true;
+    asio::post(shared_->pool, [self = shared_from_this(), message, request] {
+      std::optional<Principal> principal;
+      try {
+        principal = self->shared_->app->authenticate(request->query_param("token").value_or(""));
+      } catch (const std::exception& e) {
+        log::error(std::string("websocket sign-in check failed: ") + e.what());
+      }
+      log::line("access " + self->peer_ + " GET /api/ws " + (principal ? "101" : "401"));
+      asio::post(self->stream_.get_executor(), [self, message, principal] {
+        if (!principal) return self->refuse(401, text::unauthenticated);
+        self->done_with_request();
+        if (self->shared_->draining) return self->close();
+        std::make_shared<WebSocketSession>(self->stream_.release_socket(), self->shared_, *principal)
+            ->accept(std::move(*message));
+      });
+    });
+  }
+
+  void done_with_request() {
+    if (counted_) --shared_->in_flight;
+    counted_ = false;
+  }
+
+  void close() {
+    done_with_request();
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  std::shared_ptr<Server::Shared> shared_;
+  beast::flat_buffer buffer_;
+  std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  std::string peer_;
+  bool counted_ = false;
+};
+
+void accept_loop(const std::shared_ptr<Server::Shared>& shared) {
+  shared->acceptor.async_accept(asio::make_strand(shared->io), [shared](beast::error_code ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !shared->acceptor.is_open()) return;
+    if (!ec) std::make_shared<HttpSession>(std::move(socket), shared)->start();
+    accept_loop(shared);
+  });
+}
+
+void wait_for_drain(const std::shared_ptr<Server::Shared>& shared, std::shared_ptr<asio::steady_timer> timer,
+                    std::chrono::steady_clock::time_point deadline, std::function<void()> done) {
+  if (shared->in_flight <= 0 || std::chrono::steady_clock::now() >= deadline) {
+    shared->hub.close_all();
+    // Give the close frames a moment to leave before the caller stops the I/O threads.
+    timer->expires_after(std::chrono::milliseconds(100));
+    timer->async_wait([timer, done = std::move(done)](beast::error_code) { done(); });
+    return;
+  }
+  timer->expires_after(std::chrono::milliseconds(20));
+  timer->async_wait([shared, timer, deadline, done = std::move(done)](beast::error_code) mutable {
+    wait_for_drain(shared, timer, deadline, std::move(done));
+  });
+}
+
+}  // namespace
+
+Server::Server(asio::io_context& io, const tcp::endpoint& endpoint, std::shared_ptr<const App> app, realtime::Hub& hub,
+               ServerSettings settings)
+    : shared_(std::make_shared<Shared>(io, std::move(app), hub, settings)) {
+  shared_->acceptor.open(endpoint.protocol());
+  shared_->acceptor.set_option(asio::socket_base::reuse_address(true));
+  shared_->acceptor.bind(endpoint);
+  shared_->acceptor.listen(asio::socket_base::max_listen_connections);
+}
+
+Server::~Server() { shared_->pool.join(); }
+
+void Server::start() { accept_loop(shared_); }
+
+tcp::endpoint Server::local_endpoint() const { return shared_->acceptor.local_endpoint(); }
+
+void Server::shutdown(std::chrono::milliseconds grace, std::function<void()> done) {
+  asio::post(shared_->acceptor.get_executor(), [shared = shared_, grace, done = std::move(done)]() mutable {
+    shared->draining = true;
+    beast::error_code ignored;
+    shared->acceptor.close(ignored);
+    auto timer = std::make_shared<asio::steady_timer>(shared->io);
+    wait_for_drain(shared, timer, std::chrono::steady_clock::now() + grace, std::move(done));
+  });
+}
+
+}  // namespace orvanta::http

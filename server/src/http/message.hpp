@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace orvanta::http {
+
+// Header names are kept in lower case.
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+// A request as the application sees it, free of the network library's types.
+struct Request {
+  std::string method;  // upper case
+  std::string target;  // path and query as received
+  std::string path;    // percent-decoding is left to path parameters
+  std::string query;   // after "?", without it
+  Headers headers;
+  std::string body;
+  std::string peer;  // remote address
+
+  std::optional<std::string_view> header(std::string_view lower_name) const;
+  // A query parameter, percent-decoded; nullopt when absent.
+  std::optional<std::string> query_param(std::string_view name) const;
+  // A cookie sent in the Cookie header.
+  std::optional<std::string> cookie(std::string_view name) const;
+};
+
+struct Response {
+  int status = 200;
+  Headers headers;
+  std::string body;
+
+  void set(std::string name, std::string value);
+  std::optional<std::string_view> header(std::string_view lower_name) const;
+};
+
+// Splits "path?query" into its parts.
+std::pair<std::string, std::string> split_target(std::string_view target);
+
+// Percent-decodes a path segment or query value; nullopt when the escapes are malformed.
+std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space);
+
+}  // namespace orvanta::http

@@ -1,0 +1,92 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http/message.hpp"
+
+namespace orvanta::http {
+
+// The signed-in caller of an authenticated call.
+struct Principal {
+  std::string user_id;
+  std::string session_id;  // the sign-in this access token belongs to
+};
+
+// Path parameters of a matched route, already percent-decoded.
+class PathParams {
+ public:
+  void set(std::string name, std::string value) { values_[std::move(name)] = std::move(value); }
+  const std::string& text(std::string_view name) const;
+  // For {name:int} parameters; the router matched only digits.
+  std::int64_t integer(std::string_view name) const;
+
+ private:
+  std::map<std::string, std::string, std::less<>> values_;
+};
+
+struct Context {
+  const Request& request;
+  PathParams params;
+  std::optional<Principal> principal;  // set on routes that require a signed-in caller
+
+  const Principal& user() const { return *principal; }
+};
+
+using RouteHandler = std::function<Response(Context&)>;
+
+struct RateRule {
+  int limit;               // requests allowed …
+  std::int64_t window_ms;  // … per this window, per peer address
+};
+
+struct RouteOptions {
+  bool authenticated = false;
+  std::size_t max_body = 64 * 1024;
+  std::optional<RateRule> rate;
+};
+
+struct Route {
+  std::string method;
+  std::string pattern;
+  RouteHandler handler;
+  RouteOptions options;
+};
+
+struct RouteMatch {
+  enum class Kind { found, not_found, method_not_allowed } kind = Kind::not_found;
+  const Route* route = nullptr;
+  PathParams params;
+  std::vector<std::string> allowed;  // for method_not_allowed
+};
+
+// Routes by method and path pattern. A pattern's segments are fixed text, {name} (any
+// non-empty segment) or {name:int} (digits). Where several patterns match a path, fixed
+// segments win over parameters, and an int parameter over a free one, from left to right.
+class Router {
+ public:
+  // Throws std::invalid_argument for a malformed pattern or a duplicate route.
+  void add(std::string method, std::string pattern, RouteHandler handler, RouteOptions options = {});
+  RouteMatch match(std::string_view method, std::string_view path) const;
+  const std::vector<Route>& routes() const { return routes_; }
+
+ private:
+  enum class SegmentKind { fixed = 2, integer = 1, text = 0 };
+  struct Segment {
+    SegmentKind kind;
+    std::string value;  // fixed text or parameter name
+  };
+  struct Compiled {
+    std::vector<Segment> segments;
+    std::size_t route;  // index into routes_
+  };
+  std::vector<Route> routes_;
+  std::vector<Compiled> compiled_;
+};
+
+}  // namespace orvanta::http

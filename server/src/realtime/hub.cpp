@@ -1,0 +1,126 @@
+#include "realtime/hub.hpp"
+
+#include <boost/json/parse.hpp>
+#include <boost/json/serialize.hpp>
+
+#include "core/log.hpp"
+
+namespace orvanta::realtime {
+namespace json = boost::json;
+
+std::string Hub::envelope(std::string_view event, const json::value& data) {
+  return json::serialize(json::object{{"event", event}, {"data", data}});
+}
+
+void Hub::add(const std::string& user_id, const std::shared_ptr<Socket>& socket) {
+  std::lock_guard lock(mutex_);
+  sockets_[user_id].push_back(socket);
+}
+
+void Hub::remove(const std::string& user_id, const Socket* socket) {
+  std::lock_guard lock(mutex_);
+  auto it = sockets_.find(user_id);
+  if (it == sockets_.end()) return;
+  auto& list = it->second;
+  std::erase_if(list, [&](const std::weak_ptr<Socket>& weak) {
+    auto strong = weak.lock();
+    return !strong || strong.get() == socket;
+  });
+  if (list.empty()) sockets_.erase(it);
+}
+
+std::size_t Hub::connection_count() const {
+  std::lock_guard lock(mutex_);
+  std::size_t total = 0;
+  for (const auto& [user, list] : sockets_) total += list.size();
+  return total;
+}
+
+std::size_t Hub::connection_count(const std::string& user_id) const {
+  std::lock_guard lock(mutex_);
+  auto it = sockets_.find(user_id);
+  return it == sockets_.end() ? 0 : it->second.size();
+}
+
+void Hub::publish(const std::vector<std::string>& user_ids, std::string_view event, const json::value& data) {
+  if (user_ids.empty()) return;
+  json::array users;
+  for (const auto& id : user_ids) users.emplace_back(id);
+  if (fanout_) {
+    const std::string encoded = json::serialize(json::object{{"users", users}, {"event", event}, {"data", data}});
+    if (fanout_->broadcast(encoded)) return;
+    log::error("realtime: fan-out failed; delivering on this server only");
+  }
+  deliver(user_ids, std::make_shared<const std::string>(envelope(event, data)));
+}
+
+void Hub::deliver_encoded(std::string_view encoded) {
+  boost::system::error_code ec;
+  json::value value = json::parse(encoded, ec);
+  if (ec || !value.is_object()) return;
+  const auto& object = value.as_object();
+  const auto* users = object.if_contains("users");
+  const auto* event = object.if_contains("event");
+  const auto* data = object.if_contains("data");
+  if (!users || !users->is_array() || !event || !event->is_string() || !data) return;
+  std::vector<std::string> ids;
+  for (const auto& id : users->as_array())
+    if (id.is_string()) ids.emplace_back(id.as_string());
+  deliver(ids, std::make_shared<const std::string>(envelope(event->as_string(), *data)));
+}
+
+void Hub::deliver(const std::vector<std::string>& user_ids, std::shared_ptr<const std::string> text) {
+  std::vector<std::shared_ptr<Socket>> targets;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& id : user_ids) {
+      auto it = sockets_.find(id);
+      if (it == sockets_.end()) continue;
+      for (const auto& weak : it->second)
+        if (auto socket = weak.lock()) targets.push_back(std::move(socket));
+    }
+  }
+  for (const auto& socket : targets) socket->send(text);
+}
+
+void Hub::on(std::string event, InboundHandler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[std::move(event)] = std::move(handler);
+}
+
+void Hub::receive(const http::Principal& from, Socket& socket, std::string_view text) const {
+  boost::system::error_code ec;
+  json::value value = json::parse(text, ec);
+  if (ec || !value.is_object()) return;  // malformed messages are ignored
+  const auto* event = value.as_object().if_contains("event");
+  if (!event || !event->is_string()) return;
+  const auto* data = value.as_object().if_contains("data");
+  const json::value payload = data ? *data : json::value(nullptr);
+  if (event->as_string() == "ping") {
+    socket.send(std::make_shared<const std::string>(envelope("pong", payload)));
+    return;
+  }
+  InboundHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = handlers_.find(std::string_view(event->as_string()));
+    if (it == handlers_.end()) return;
+    handler = it->second;
+  }
+  handler(from, payload);
+}
+
+void Hub::set_fanout(std::unique_ptr<Fanout> fanout) { fanout_ = std::move(fanout); }
+
+void Hub::close_all() {
+  std::vector<std::shared_ptr<Socket>> all;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [user, list] : sockets_)
+      for (const auto& weak : list)
+        if (auto socket = weak.lock()) all.push_back(std::move(socket));
+  }
+  for (const auto& socket : all) socket->close();
+}
+
+}  // namespace orvanta::realtime

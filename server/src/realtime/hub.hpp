@@ -1,0 +1,68 @@
+#pragma once
+#include <boost/json/value.hpp>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "http/router.hpp"
+
+namespace orvanta::realtime {
+
+// One open WebSocket of a user, as the hub sees it. Implementations queue and write on
+// their own network thread; send() and close() may be called from any thread.
+class Socket {
+ public:
+  virtual ~Socket() = default;
+  virtual void send(std::shared_ptr<const std::string> text) = 0;
+  virtual void close() = 0;
+};
+
+// Carries published events to every server process (PostgreSQL LISTEN/NOTIFY). Without a
+// fan-out the hub delivers within this process only.
+class Fanout {
+ public:
+  virtual ~Fanout() = default;
+  // Hands an encoded event to all processes, this one included; false when it could not.
+  virtual bool broadcast(const std::string& encoded) = 0;
+};
+
+// The registry of connected sockets per user and the publish API features use to push
+// events: {"event": name, "data": payload} to every socket of the given users.
+class Hub {
+ public:
+  using InboundHandler = std::function<void(const http::Principal& from, const boost::json::value& data)>;
+
+  void add(const std::string& user_id, const std::shared_ptr<Socket>& socket);
+  void remove(const std::string& user_id, const Socket* socket);
+  std::size_t connection_count() const;
+  std::size_t connection_count(const std::string& user_id) const;
+
+  // Publishes an event to the users' sockets on every server process. Blocks briefly on the
+  // database in PostgreSQL mode: call from worker threads.
+  void publish(const std::vector<std::string>& user_ids, std::string_view event, const boost::json::value& data);
+
+  // Features subscribe to events clients send (e.g. "typing").
+  void on(std::string event, InboundHandler handler);
+  // Called for each message a socket receives; answers "ping" with "pong" itself.
+  void receive(const http::Principal& from, Socket& socket, std::string_view text) const;
+
+  void set_fanout(std::unique_ptr<Fanout> fanout);
+  // Delivers an event encoded by encode() to this process's sockets (used by the fan-out).
+  void deliver_encoded(std::string_view encoded);
+  void close_all();
+
+  static std::string envelope(std::string_view event, const boost::json::value& data);
+
+ private:
+  void deliver(const std::vector<std::string>& user_ids, std::shared_ptr<const std::string> text);
+
+  mutable std::mutex mutex_;
+  std::map<std::string, std::vector<std::weak_ptr<Socket>>> sockets_;
+  std::map<std::string, InboundHandler, std::less<>> handlers_;
+  std::unique_ptr<Fanout> fanout_;
+};
+
+}  // namespace orvanta::realtime
