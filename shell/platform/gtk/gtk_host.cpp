@@ -218,6 +218,22 @@ GtkHost::~GtkHost() {
   g_object_unref(web_context_);
 }
 
+void GtkHost::shut_down() {
+  core_ = nullptr;
+  while (!windows_.empty()) gtk_widget_destroy(GTK_WIDGET(windows_.back()->window));
+  // A round trip to the storage process: it answers after handling the pages' earlier writes.
+  bool done = false;
+  webkit_website_data_manager_fetch(
+      webkit_web_context_get_website_data_manager(web_context_), WEBKIT_WEBSITE_DATA_LOCAL_STORAGE, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        GList* records = webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+        g_list_free_full(records, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+        *static_cast<bool*>(data) = true;
+      },
+      &done);
+  while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
 std::string GtkHost::content_uri(const std::string& path) const { return origin_ + path; }
 
 bool GtkHost::page_is_ours(WebKitWebView* view) const {

@@ -34,6 +34,9 @@ class GtkHost final : public Host {
 
   // Creates the main window from its definition and starts loading the entry document.
   void open_main_window();
+  // Closes every window and waits until the storage process has written what pages saved,
+  // so that a session stored just before quitting is there at the next start.
+  void shut_down();
 
   std::vector<std::string> window_labels() const override;
   void create_window(const WindowOptions& options) override;

@@ -12,6 +12,7 @@
 #include "icons.hpp"
 #include "shell_settings.hpp"
 #include "startup.hpp"
+#include "update_commands.hpp"
 #ifdef ORVANTA_SHELL_TEST_CONTROL
 #include "test_control.hpp"
 #endif
@@ -41,6 +42,18 @@ void install_application_menu(GtkWindow* window) {
                                          nullptr, nullptr));
   gtk_window_add_accel_group(window, accelerators);
   g_object_unref(accelerators);
+}
+
+// Runs `task` on the main loop: replies to a page must leave from the thread that owns the windows.
+void post_to_main(std::function<void()> task) {
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      new std::function<void()>(std::move(task)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
 
 struct Startup {
@@ -74,12 +87,23 @@ int main(int argc, char** argv) {
         auto* s = static_cast<Startup*>(data);
         s->host->open_main_window();
         install_application_menu(s->host->window(s->context->main_window.label));
+#ifdef ORVANTA_SHELL_TEST_CONTROL
+        const UpdateTestOverrides update_overrides = update_test_overrides_from_environment();
+#else
+        const UpdateTestOverrides update_overrides;
+#endif
         // The setup step: the update service, then the process service. Both are in place
         // before the main loop handles the client's first command.
-        run_setup_or_exit({{"process", [s] { register_process_service(s->core->commands(), *s->host); }}}, std::cerr);
+        run_setup_or_exit({{"update",
+                            [s, &update_overrides] {
+                              register_update_service(s->core->commands(), *s->context, post_to_main, update_overrides);
+                            }},
+                           {"process", [s] { register_process_service(s->core->commands(), *s->host); }}},
+                          std::cerr);
         return G_SOURCE_REMOVE;
       },
       &startup, nullptr);
   gtk_main();
+  host.shut_down();
   return gtk::requested_exit_status();
 }
