@@ -4,7 +4,6 @@
 #include <exception>
 #include <string>
 
-#include "scripture/routes.hpp"
 #include "scripture/schema.hpp"
 
 #ifndef ORVANTA_CROSSREF_DEFAULT_FILE
@@ -32,8 +31,6 @@ ScriptureDomain::ScriptureDomain(db::Database& db, ImportSettings settings, Impo
 ScriptureDomain::~ScriptureDomain() = default;  // the jthread joins the import
 
 std::vector<db::Migration> ScriptureDomain::migrations() { return scripture::migrations(); }
-
-void ScriptureDomain::add_routes(http::Router& router) const { scripture::add_routes(router, store_); }
 
 void ScriptureDomain::start() {
   importer_ = std::jthread([this] {

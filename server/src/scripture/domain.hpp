@@ -5,7 +5,6 @@
 
 #include "db/database.hpp"
 #include "db/migrations.hpp"
-#include "http/router.hpp"
 #include "scripture/bible_store.hpp"
 #include "scripture/importer.hpp"
 
@@ -25,7 +24,7 @@ class ScriptureDomain {
   ScriptureDomain& operator=(const ScriptureDomain&) = delete;
 
   static std::vector<db::Migration> migrations();
-  void add_routes(http::Router& router) const;
+  const std::shared_ptr<BibleStore>& store() const { return store_; }
   // Imports what is missing on a background thread, so the server answers at once; the
   // Bible calls answer 503 until the import has ended.
   void start();
