@@ -2,10 +2,13 @@ import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
-import { buildSettings } from "./build-settings";
+import { buildSettings, readBuildSettings } from "./build-settings";
 import { staticAssets } from "./static-assets";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
+// The browser edition calls its own origin; in development that origin is this server, so the
+// API paths are passed on to the API server the build settings name.
+const devApiTarget = readBuildSettings(process.env).apiBaseUrl || "http://127.0.0.1:8787";
 
 export default defineConfig({
   root: `${here}assets`,
@@ -20,5 +23,6 @@ export default defineConfig({
     port: 1420,
     strictPort: true,
     fs: { allow: [here] },
+    proxy: { "/api": { target: devApiTarget, ws: true } },
   },
 });
