@@ -94,6 +94,19 @@ export async function startTwoMonitorDisplay(): Promise<RunningDisplay> {
   const xrandr = (...args: string[]) =>
     run("xrandr", args, { env: { ...process.env, DISPLAY: server.display } });
   try {
+    // The first output uses the driver's own 1920 × 1080 mode; the second gets the same timing
+    // as a new mode.
+    await xrandr(
+      "--fb",
+      "3840x1080",
+      "--output",
+      "DUMMY0",
+      "--mode",
+      "1920x1080",
+      "--pos",
+      "0x0",
+      "--primary",
+    );
     await xrandr(
       "--newmode",
       "orvanta-1080",
@@ -106,21 +119,14 @@ export async function startTwoMonitorDisplay(): Promise<RunningDisplay> {
       "1084",
       "1089",
       "1125",
+      "+hsync",
+      "+vsync",
     );
-    await xrandr("--addmode", "DUMMY0", "orvanta-1080");
     await xrandr("--addmode", "DUMMY1", "orvanta-1080");
-    await xrandr(
-      "--fb",
-      "3840x1080",
-      "--output",
-      "DUMMY0",
-      "--mode",
-      "orvanta-1080",
-      "--pos",
-      "0x0",
-      "--primary",
-    );
     await xrandr("--output", "DUMMY1", "--mode", "orvanta-1080", "--pos", "1920x0");
+    // A full query makes the server probe its outputs, so that clients reading the current
+    // state (as GTK does) see the second output connected.
+    await xrandr("--query");
   } catch (error) {
     await server.stop();
     throw error;
