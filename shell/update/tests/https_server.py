@@ -8,6 +8,8 @@ import http.server
 import os
 import ssl
 import sys
+import threading
+import time
 
 root, cert, key = sys.argv[1:4]
 log = sys.argv[4] if len(sys.argv) > 4 else None
@@ -45,5 +47,15 @@ server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(cert, key)
 server.socket = context.wrap_socket(server.socket, server_side=True)
+
+
+def leave_with_parent(parent):
+    # A test killed by its runner must not leave this server holding the runner's output open.
+    while os.getppid() == parent:
+        time.sleep(0.5)
+    os._exit(0)
+
+
+threading.Thread(target=leave_with_parent, args=(os.getppid(),), daemon=True).start()
 print(server.server_address[1], flush=True)
 server.serve_forever()

@@ -39,7 +39,8 @@ TEST(Release, PublishedArchiveInstallsOverAnOlderVersion) {
   service.download_and_install(offer->id);
 
   EXPECT_EQ(read_bundle_info(bundle).version, ORVANTA_VERSION);
-  EXPECT_EQ(read_file(bundle / "orvanta-desktop"), read_file(ORVANTA_PROGRAM));
+  // Compared as a whole, not printed: a diff of two programs would be megabytes.
+  EXPECT_TRUE(read_file(bundle / "orvanta-desktop") == read_file(ORVANTA_PROGRAM)) << "the installed program differs";
   EXPECT_TRUE(fs::exists(bundle / "icons/32x32.png"));
 }
 

@@ -44,6 +44,13 @@ def read_json(path):
         return json.load(file)
 
 
+def read_text(path):
+    if not os.path.exists(path):
+        return None
+    with open(path) as file:
+        return file.read().strip()
+
+
 class ReleaseHost:
     """Loopback HTTPS server with a test certificate; the requests it served are read from its log."""
 
@@ -68,6 +75,7 @@ class ReleaseHost:
     def stop(self):
         self.process.terminate()
         self.process.wait()
+        self.process.stdout.close()
 
 
 class Shell:
@@ -79,7 +87,8 @@ class Shell:
                                         stderr=self.log, env=env, text=True, bufsize=1)
         self.messages = queue.Queue()
         self.next_id = 0
-        threading.Thread(target=self._read, daemon=True).start()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
 
     def _read(self):
         for line in self.process.stdout:
@@ -116,13 +125,17 @@ class Shell:
         return self.process.poll() is None
 
     def close(self):
-        if self.running():
-            self.process.stdin.close()
-            try:
-                self.process.wait(timeout=20)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        try:
+            self.process.stdin.close()  # the test-control shell quits at the end of its input
+        except BrokenPipeError:
+            pass
+        try:
+            self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+        self.reader.join(timeout=10)
+        self.process.stdout.close()
         self.log.close()
 
 
@@ -206,8 +219,7 @@ class UpdateJourney(unittest.TestCase):
         self.assertEqual(shown["text"], QUESTION)
         shell.dialog("accept")
         wait_for(lambda: not shell.running(), 90, "the shell to restart")
-        self.assertEqual(wait_for(lambda: os.path.exists(self.marker) and open(self.marker).read().strip(), 30,
-                                  "the new version to start"), "1.0.4")
+        self.assertEqual(wait_for(lambda: read_text(self.marker), 30, "the new version to start"), "1.0.4")
         self.assertEqual(self.installed_version(), "1.0.4")
         self.assertEqual(read_json(os.path.join(self.bundle + ".previous", "bundle.json"))["version"], "1.0.3")
 
