@@ -75,7 +75,9 @@ fs::path BundleInstaller::previous() const { return bundle_.string() + ".previou
 
 void BundleInstaller::install(std::span<const std::uint8_t> archive, std::string_view version,
                               std::string_view platform) const {
-  read_bundle_info(bundle_);  // only ever replace a real installation
+  // Only ever replace a real installation. A second window that accepted the same offer finds it installed:
+  // installing it again would push the version it replaced out of the kept copy.
+  if (read_bundle_info(bundle_).version == version) return;
   const fs::path staging = make_staging(bundle_);
   try {
     unpack_tar_gz(archive, staging);

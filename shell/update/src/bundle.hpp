@@ -34,7 +34,8 @@ class BundleInstaller {
  public:
   explicit BundleInstaller(std::filesystem::path bundle);
 
-  // Replaces the bundle with the one in the archive, which must be `version` for `platform`.
+  // Replaces the bundle with the one in the archive, which must be `version` for `platform`; nothing to do
+  // when that version is already installed.
   // Throws UpdateError; on any failure the installed bundle is as it was and nothing is left beside it.
   void install(std::span<const std::uint8_t> archive, std::string_view version, std::string_view platform) const;
 

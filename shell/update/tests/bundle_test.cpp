@@ -46,6 +46,11 @@ TEST(Bundle, InstallSwapsInTheNewVersionAndKeepsThePreviousUntilForgotten) {
   std::sort(beside.begin(), beside.end());
   EXPECT_EQ(beside, (std::vector<std::string>{"orvanta-desktop", "orvanta-desktop.previous"}));
 
+  // Accepted twice (two windows): the second finds it installed and keeps the version it replaced.
+  installer.install(as_bytes(make_bundle_archive("1.0.4", kPlatform)), "1.0.4", kPlatform);
+  EXPECT_EQ(read_bundle_info(installer.previous()).version, "1.0.3");
+  EXPECT_EQ(read_file(installer.program()), "#!/bin/sh\necho 1.0.4\n");
+
   // A further update replaces the kept version with the one it replaces.
   installer.install(as_bytes(make_bundle_archive("1.0.5", kPlatform)), "1.0.5", kPlatform);
   EXPECT_EQ(read_bundle_info(installer.previous()).version, "1.0.4");
