@@ -32,8 +32,7 @@ fs::path safe_relative(const std::string& name) {
     if (part.empty() || part == ".") continue;
     clean /= part;
   }
-  if (clean.empty()) refuse(name, "nombre vacío");
-  return clean;
+  return clean;  // empty for the folder itself ("./")
 }
 
 // libarchive may fail without setting a message.
@@ -72,10 +71,17 @@ void unpack_tar_gz(std::span<const std::uint8_t> data, const fs::path& destinati
     if (status != ARCHIVE_OK) throw UpdateError("El archivo de actualización está dañado: " + error_of(in.get()));
 
     const std::string name = archive_entry_pathname(entry) ? archive_entry_pathname(entry) : "";
-    const fs::path target = root / safe_relative(name);
+    const fs::path relative = safe_relative(name);
     const auto type = archive_entry_filetype(entry);
+    if (relative.empty()) {
+      if (type == AE_IFDIR && !archive_entry_hardlink(entry)) continue;  // "./" names the folder we unpack into
+      refuse(name, "nombre vacío");
+    }
+    const fs::path target = root / relative;
     if (const char* hardlink = archive_entry_hardlink(entry)) {
-      archive_entry_copy_hardlink(entry, (root / safe_relative(hardlink)).c_str());
+      const fs::path linked = safe_relative(hardlink);
+      if (linked.empty()) refuse(name, "enlace duro sin destino");
+      archive_entry_copy_hardlink(entry, (root / linked).c_str());
     } else if (type == AE_IFLNK) {
       const char* to = archive_entry_symlink(entry);
       const fs::path link_target(to ? to : "");

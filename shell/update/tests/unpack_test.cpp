@@ -15,6 +15,7 @@ TEST(Unpack, UnpacksFilesFoldersAndInnerLinks) {
   const fs::path out = dir.path / "out";
   fs::create_directory(out);
   unpack_tar_gz(as_bytes(make_tar_gz({
+                    {"./", Kind::directory, "", 0755},  // as `tar -C folder .` writes it
                     {"app/", Kind::directory, "", 0755},
                     {"./app/run", Kind::file, "#!/bin/sh\n", 04755},
                     {"app/lib/libx.so.1", Kind::file, "elf", 0644},
@@ -50,6 +51,7 @@ TEST(Unpack, RefusesEntriesThatLandOutside) {
       // Each link text looks inside, but together they lead to the parent folder.
       {"chain of links", {{"d/e/s", Kind::symlink, "../.."}, {"d/t", Kind::symlink, "e/s/.."}}},
       {"named pipe", {{"app/fifo", Kind::fifo, ""}}},
+      {"file without a name", {{"./", Kind::file, "x"}}},
   };
   for (const auto& c : cases) {
     TempDir dir;
