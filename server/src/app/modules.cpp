@@ -1,6 +1,10 @@
+#include "admin/module.hpp"
+#include "app/health.hpp"
 #include "app/module.hpp"
 #include "auth/module.hpp"
+#include "community/module.hpp"
 #include "mail/mailer.hpp"
+#include "organizations/module.hpp"
 #include "realtime/pg_fanout.hpp"
 #include "scripture/module.hpp"
 
@@ -10,8 +14,12 @@ std::vector<Module> all_modules() {
   return {
       {"mail", mail::mail_migrations(), {}, {}},
       {"realtime", realtime::realtime_migrations(), {}, {}},
+      health_module(),
       auth::module(),
       scripture::module(),
+      organizations::module(),
+      admin::module(),
+      community::module(),
       // One line per domain: organizations::module(), chat::module(), …
   };
 }
