@@ -41,6 +41,8 @@ export interface RunningShell {
   output(): string;
   /** Resolves with the exit status when the process ends. */
   exited: Promise<number | null>;
+  /** The shell's process id (its web engine processes are its children). */
+  pid: number;
   /** The user's folders (data, cache, config) of this run. */
   dataHome: string;
   /** Ends the shell; removes its folders unless `keepData` (the caller then owns them). */
@@ -128,6 +130,7 @@ export async function startShell(options: ShellOptions): Promise<RunningShell> {
           }),
     output: () => output,
     exited,
+    pid: child.pid ?? 0,
     dataHome,
     stop: async ({ keepData = false } = {}) => {
       // Closing the control channel quits the shell the ordinary way (storage is flushed).

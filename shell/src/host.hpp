@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,9 @@ class Host {
                        const std::vector<long long>& handlers) = 0;
   virtual void open_link(const std::string& caller, const std::string& url) = 0;
   virtual std::string framework_version() const = 0;
+  // Runs `work` on the background task pool (for blocking work such as downloads) and answers
+  // `reply` with its result, or with the message of what it throws, from the main loop.
+  virtual void run_task(std::function<Json()> work, const Reply& reply) = 0;
   virtual void restart() = 0;
   virtual void exit(int code) = 0;
 };

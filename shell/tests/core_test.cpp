@@ -47,6 +47,7 @@ class RecordingHost : public Host {
   }
   void open_link(const std::string&, const std::string& url) override { calls.push_back("open " + url); }
   std::string framework_version() const override { return "test engine"; }
+  void run_task(std::function<Json()> work, const Reply& reply) override { reply.resolve(work()); }
   void restart() override { calls.push_back("restart"); }
   void exit(int code) override { calls.push_back("exit " + std::to_string(code)); }
 };

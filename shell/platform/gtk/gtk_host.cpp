@@ -13,6 +13,36 @@ namespace orvanta::shell::gtk {
 
 namespace {
 constexpr const char* kScheme = "orvanta";
+constexpr int kTaskThreads = 2;
+
+struct Task {
+  std::function<Json()> work;
+  Reply reply;
+  bool ok = false;
+  Json result;
+};
+
+// On a pool thread: do the work, then hand the answer to the main loop (WebKit is not thread-safe).
+void run_on_pool(gpointer data, gpointer) {
+  auto* task = static_cast<Task*>(data);
+  try {
+    task->result = task->work();
+    task->ok = true;
+  } catch (const std::exception& e) {
+    task->result = e.what();
+  }
+  g_idle_add(
+      [](gpointer done) -> gboolean {
+        auto* finished = static_cast<Task*>(done);
+        if (finished->ok)
+          finished->reply.resolve(finished->result);
+        else
+          finished->reply.reject(finished->result.get<std::string>());
+        delete finished;
+        return G_SOURCE_REMOVE;
+      },
+      task);
+}
 constexpr const char* kSchemeOrigin = "orvanta://localhost";
 }  // namespace
 
@@ -161,6 +191,7 @@ struct HostCallbacks {
 
   static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<ShellWindow*>(data);
+    if (!window->host->core_) return;
     if (event == WEBKIT_LOAD_STARTED) window->host->core_->page_reset(window->label);
     if (event == WEBKIT_LOAD_FINISHED && window->host->observers_.page_loaded)
       window->host->observers_.page_loaded(window->label);
@@ -195,6 +226,7 @@ struct HostCallbacks {
 };
 
 GtkHost::GtkHost(const AppContext& context) : context_(context) {
+  tasks_ = g_thread_pool_new(run_on_pool, nullptr, kTaskThreads, FALSE, nullptr);
   origin_ = context.dev_server ? *context.dev_server : kSchemeOrigin;
   // Storage under the user's data folder, so that the client's saved session survives restarts.
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), context.identity.package_name.c_str(), nullptr);
@@ -216,6 +248,7 @@ GtkHost::~GtkHost() {
   core_ = nullptr;  // the core may already be gone; closing windows now tells no one
   while (!windows_.empty()) gtk_widget_destroy(GTK_WIDGET(windows_.back()->window));
   g_object_unref(web_context_);
+  g_thread_pool_free(tasks_, TRUE, FALSE);
 }
 
 void GtkHost::shut_down() {
@@ -485,6 +518,10 @@ void GtkHost::open_link(const std::string& caller, const std::string& url) {
     if (error) g_error_free(error);
     throw std::runtime_error("No se pudo abrir el enlace: " + message);
   }
+}
+
+void GtkHost::run_task(std::function<Json()> work, const Reply& reply) {
+  g_thread_pool_push(tasks_, new Task{std::move(work), reply, false, Json()}, nullptr);
 }
 
 std::string GtkHost::framework_version() const {

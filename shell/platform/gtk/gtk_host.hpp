@@ -50,6 +50,7 @@ class GtkHost final : public Host {
                const std::vector<long long>& handlers) override;
   void open_link(const std::string& caller, const std::string& url) override;
   std::string framework_version() const override;
+  void run_task(std::function<Json()> work, const Reply& reply) override;
   void restart() override;
   void exit(int code) override;
 
@@ -72,6 +73,7 @@ class GtkHost final : public Host {
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<ShellWindow>> windows_;  // creation order
   std::string origin_;
+  GThreadPool* tasks_ = nullptr;
 };
 
 // Kept for restart: the program and arguments this process was started with.
