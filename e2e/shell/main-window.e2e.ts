@@ -1,3 +1,5 @@
+import { createServer } from "node:http";
+import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type RunningDisplay, startVirtualDisplay } from "../harness/display";
 import { type RunningShell, startShell, until } from "../harness/shell";
@@ -107,6 +109,35 @@ describe("the main window", () => {
     expect(errors[3]).toMatch(/JSON/);
     expect(errors[4]).toBe("Solo se pueden abrir enlaces http, https o mailto");
     expect(await shell.run("main", `return await __ORVANTA_SHELL__.invoke("app:version")`)).toBe("1.0.3");
+  });
+});
+
+describe("reaching an API server", () => {
+  it("the page's requests carry the shell's own origin and pass CORS", async () => {
+    const origins: Array<string | undefined> = [];
+    const api = createServer((request, response) => {
+      origins.push(request.headers.origin);
+      response.writeHead(200, {
+        "Access-Control-Allow-Origin": "orvanta://localhost",
+        "Access-Control-Allow-Headers": "Authorization, Content-Type",
+        "Content-Type": "application/json",
+      });
+      response.end(request.method === "OPTIONS" ? "" : JSON.stringify({ status: "ok" }));
+    });
+    await new Promise<void>((resolve) => api.listen(0, "127.0.0.1", resolve));
+    const url = `http://127.0.0.1:${(api.address() as AddressInfo).port}/api/health`;
+    try {
+      const answer = await shell.run(
+        "main",
+        `const response = await fetch(${JSON.stringify(url)}, { headers: { Authorization: "Bearer x" } });
+         return [location.origin, await response.json()];`,
+      );
+      expect(answer).toEqual(["orvanta://localhost", { status: "ok" }]);
+      expect(origins.length).toBeGreaterThan(0);
+      expect(new Set(origins)).toEqual(new Set(["orvanta://localhost"]));
+    } finally {
+      await new Promise((resolve) => api.close(resolve));
+    }
   });
 });
 
