@@ -66,11 +66,15 @@ std::unique_ptr<Connection> Database::acquire() {
 
 void Database::release(std::unique_ptr<Connection> connection) {
   std::lock_guard lock(mutex_);
-  if (connection && connection->healthy())
+  if (connection && connection->healthy()) {
     idle_.push_back(std::move(connection));
-  else
-    --open_;
-  available_.notify_one();
+  } else {
+    // One lost connection usually means the server went away: the idle ones are lost too, so
+    // they are reopened on next use rather than each failing one request.
+    open_ -= 1 + idle_.size();
+    idle_.clear();
+  }
+  available_.notify_all();
 }
 
 Database::Lease::Lease(Database& database) : db(database), connection(database.acquire()) {}

@@ -1,0 +1,83 @@
+#include "app/runtime.hpp"
+
+#include <boost/asio/ip/address.hpp>
+#include <thread>
+
+#include "core/log.hpp"
+#include "db/database.hpp"
+#include "http/listener.hpp"
+#include "mail/mailer.hpp"
+#include "realtime/hub.hpp"
+#include "realtime/pg_fanout.hpp"
+
+namespace orvanta::app {
+
+struct Runtime::Parts {
+  Parts(const Config& c, db::Database& database)
+      : config(c), mailer(database, c.smtp), services{config, database, mailer, hub, {}, {}, {}} {}
+
+  const Config& config;
+  realtime::Hub hub;
+  mail::Mailer mailer;
+  Services services;
+  int io_threads = 1;
+  boost::asio::io_context io;
+  std::unique_ptr<http::Server> server;
+  std::string listening_url;
+  unsigned short port = 0;
+};
+
+Runtime::Runtime(const Config& config, db::Database& db, const std::vector<Module>& modules)
+    : parts_(std::make_unique<Parts>(config, db)) {
+  auto& p = *parts_;
+  http::Router router;
+  for (const auto& module : modules)
+    if (module.install) module.install(router, p.services);
+
+  if (db.backend() == db::Backend::postgres) {
+    auto fanout = std::make_unique<realtime::PgFanout>(db, config.database_url, p.hub);
+    if (!fanout->wait_ready(std::chrono::seconds(10)))
+      log::error("realtime: LISTEN not ready yet; events from other servers arrive once it is");
+    p.hub.set_fanout(std::move(fanout));
+  }
+
+  http::AppSettings settings;
+  settings.signing_key = config.signing_key;
+  settings.require_signature = config.require_signature;
+  settings.public_origin = config.public_url.empty() ? "" : http::origin_of(config.public_url);
+  settings.client_dir = config.client_dir;
+  auto app = std::make_shared<const http::App>(settings, std::move(router), p.services.authenticator);
+
+  p.io_threads = std::min(config.threads, 2);
+  const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(config.address), config.port);
+  p.server = std::make_unique<http::Server>(
+      p.io, endpoint, app, p.hub,
+      http::ServerSettings{std::chrono::milliseconds(config.request_timeout_ms), config.threads});
+  const auto bound = p.server->local_endpoint();
+  p.port = bound.port();
+  p.listening_url = "http://" + bound.address().to_string() + ":" + std::to_string(p.port);
+  p.services.public_url = config.public_url.empty() ? p.listening_url : config.public_url;
+}
+
+Runtime::~Runtime() = default;
+
+const std::string& Runtime::listening_url() const { return parts_->listening_url; }
+unsigned short Runtime::port() const { return parts_->port; }
+realtime::Hub& Runtime::hub() { return parts_->hub; }
+boost::asio::io_context& Runtime::io() { return parts_->io; }
+
+void Runtime::run() {
+  auto& p = *parts_;
+  p.server->start();
+  std::vector<std::thread> threads;
+  for (int i = 1; i < p.io_threads; ++i) threads.emplace_back([&p] { p.io.run(); });
+  p.io.run();
+  for (auto& thread : threads) thread.join();
+}
+
+void Runtime::shutdown() {
+  auto& p = *parts_;
+  p.server->shutdown(std::chrono::seconds(25), [&p] { p.io.stop(); });
+}
+
+}  // namespace orvanta::app
