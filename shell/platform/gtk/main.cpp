@@ -44,18 +44,6 @@ void install_application_menu(GtkWindow* window) {
   g_object_unref(accelerators);
 }
 
-// Runs `task` on the main loop: replies to a page must leave from the thread that owns the windows.
-void post_to_main(std::function<void()> task) {
-  g_idle_add_full(
-      G_PRIORITY_DEFAULT,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(task)),
-      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 struct Startup {
   const AppContext* context;
   gtk::GtkHost* host;
@@ -96,7 +84,7 @@ int main(int argc, char** argv) {
         // before the main loop handles the client's first command.
         run_setup_or_exit({{"update",
                             [s, &update_overrides] {
-                              register_update_service(s->core->commands(), *s->context, post_to_main, update_overrides);
+                              register_update_service(s->core->commands(), *s->context, *s->host, update_overrides);
                             }},
                            {"process", [s] { register_process_service(s->core->commands(), *s->host); }}},
                           std::cerr);

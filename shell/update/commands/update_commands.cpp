@@ -5,31 +5,9 @@
 #include "bundle.hpp"
 #include "error.hpp"
 #include "running_program.hpp"
-#include "task_pool.hpp"
 
 namespace orvanta::shell {
 namespace {
-
-// Runs `work` on the pool and answers `reply` on the main thread with its result or its error text.
-void run_in_background(const std::shared_ptr<update::TaskPool>& pool, const MainThreadPoster& to_main,
-                       const Reply& reply, std::function<Json()> work) {
-  pool->post([to_main, reply, work = std::move(work)] {
-    bool ok = true;
-    Json answer;
-    try {
-      answer = work();
-    } catch (const std::exception& error) {
-      ok = false;
-      answer = error.what();
-    }
-    to_main([reply, ok, answer] {
-      if (ok)
-        reply.resolve(answer);
-      else
-        reply.reject(answer.get<std::string>());
-    });
-  });
-}
 
 std::uint64_t offer_id(const Json& args) {
   auto it = args.find("rid");
@@ -49,21 +27,23 @@ Json offer_to_json(const update::UpdateService::Offer& offer) {
 }
 
 void register_update_commands(CommandRegistry& commands, std::shared_ptr<update::UpdateService> service,
-                              MainThreadPoster to_main) {
-  // The pool lives as long as the commands that use it.
-  auto pool = std::make_shared<update::TaskPool>(2);
+                              TaskRunner run) {
   commands.add("update:check", "update:check", [=](const Call&, const Reply& reply) {
-    run_in_background(pool, to_main, reply, [service]() -> Json {
-      auto offer = service->check();
-      return offer ? offer_to_json(*offer) : Json(nullptr);
-    });
+    run(
+        [service]() -> Json {
+          auto offer = service->check();
+          return offer ? offer_to_json(*offer) : Json(nullptr);
+        },
+        reply);
   });
   commands.add("update:download-and-install", "update:download-and-install", [=](const Call& call, const Reply& reply) {
     const std::uint64_t id = offer_id(call.args);
-    run_in_background(pool, to_main, reply, [service, id]() -> Json {
-      service->download_and_install(id);
-      return nullptr;
-    });
+    run(
+        [service, id]() -> Json {
+          service->download_and_install(id);
+          return nullptr;
+        },
+        reply);
   });
 }
 
@@ -76,7 +56,7 @@ UpdateTestOverrides update_test_overrides_from_environment() {
           read("ORVANTA_TEST_UPDATE_CA_FILE")};
 }
 
-void register_update_service(CommandRegistry& commands, const AppContext& context, MainThreadPoster to_main,
+void register_update_service(CommandRegistry& commands, const AppContext& context, Host& host,
                              const UpdateTestOverrides& overrides) {
   std::optional<update::BundleInstaller> installer;
   if (auto bundle = update::bundle_of_program(update::running_program())) {
@@ -90,7 +70,9 @@ void register_update_service(CommandRegistry& commands, const AppContext& contex
                            overrides.public_key.value_or(context.update.public_key), context.identity.version,
                            std::string(update::platform_key())},
       std::make_shared<update::CurlHttpClient>(std::move(curl)), std::move(installer));
-  register_update_commands(commands, std::move(service), std::move(to_main));
+  register_update_commands(commands, std::move(service), [&host](std::function<Json()> work, const Reply& reply) {
+    host.run_task(std::move(work), reply);
+  });
 }
 
 }  // namespace orvanta::shell

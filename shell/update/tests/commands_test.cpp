@@ -16,11 +16,10 @@ namespace {
 struct Answer {
   bool ok;
   Json value;
-  bool on_main;  // delivered through the main-thread poster
+  bool off_caller;  // the work ran on another thread than the call
 };
 
-// The commands over a real service, a loopback release host and an installed 1.0.3 bundle. The "main
-// thread" is a queue this test drains, so answers are seen arriving through the poster.
+// The commands over a real service, a loopback release host and an installed 1.0.3 bundle.
 class UpdateCommandsTest : public ::testing::Test {
  protected:
   TempDir www, keys_dir, install_dir;
@@ -29,24 +28,35 @@ class UpdateCommandsTest : public ::testing::Test {
   fs::path bundle = make_installed_bundle(install_dir.path, "1.0.3", "old");
   CommandRegistry commands;
   std::thread::id test_thread = std::this_thread::get_id();
+  std::vector<std::thread> workers;
 
   void SetUp() override {
     auto service = std::make_shared<UpdateService>(
         UpdateConfig{server.url("/desktop/latest.json"), keys.public_base64, "1.0.3", "linux-x86_64"},
         std::make_shared<CurlHttpClient>(CurlOptions{server.ca_file().string()}), BundleInstaller(bundle));
-    register_update_commands(commands, service, [this](std::function<void()> task) {
-      EXPECT_NE(std::this_thread::get_id(), test_thread) << "the work ran on the calling thread";
-      on_main_ = true;
-      task();
+    // Like the host's pool: the work on another thread, its result or error as the answer.
+    register_update_commands(commands, service, [this](std::function<Json()> work, const Reply& reply) {
+      workers.emplace_back([this, work = std::move(work), reply] {
+        on_worker_ = std::this_thread::get_id() != test_thread;
+        try {
+          reply.resolve(work());
+        } catch (const std::exception& error) {
+          reply.reject(error.what());
+        }
+      });
     });
+  }
+
+  void TearDown() override {
+    for (auto& worker : workers) worker.join();
   }
 
   Answer call(const std::string& window, const std::string& command, Json args = Json::object()) {
     auto answer = std::make_shared<std::promise<Answer>>();
-    on_main_ = false;
+    on_worker_ = false;
     commands.dispatch(default_permissions(), Call{window, command, std::move(args)},
                       Reply([this, answer](bool ok, const Json& value) {
-                        answer->set_value({ok, value, on_main_});
+                        answer->set_value({ok, value, on_worker_});
                       }));
     auto future = answer->get_future();
     EXPECT_EQ(future.wait_for(std::chrono::seconds(30)), std::future_status::ready);
@@ -54,7 +64,7 @@ class UpdateCommandsTest : public ::testing::Test {
   }
 
  private:
-  std::atomic<bool> on_main_ = false;
+  std::atomic<bool> on_worker_ = false;
 };
 
 }  // namespace
@@ -63,7 +73,7 @@ TEST_F(UpdateCommandsTest, ChecksAndInstallsInTheBackground) {
   publish_release(www.path, server, "1.0.4", keys);
   const Answer offer = call("main", "update:check");
   ASSERT_TRUE(offer.ok) << offer.value;
-  EXPECT_TRUE(offer.on_main);
+  EXPECT_TRUE(offer.off_caller);
   EXPECT_EQ(offer.value["version"], "1.0.4");
   EXPECT_EQ(offer.value["currentVersion"], "1.0.3");
   EXPECT_EQ(offer.value["date"], "2026-12-16T10:00:00Z");
@@ -71,7 +81,7 @@ TEST_F(UpdateCommandsTest, ChecksAndInstallsInTheBackground) {
 
   const Answer installed = call("main", "update:download-and-install", {{"rid", offer.value["rid"]}});
   ASSERT_TRUE(installed.ok) << installed.value;
-  EXPECT_TRUE(installed.on_main);
+  EXPECT_TRUE(installed.off_caller);
   EXPECT_EQ(read_bundle_info(bundle).version, "1.0.4");
 }
 
