@@ -33,11 +33,22 @@ export function ReadingPane({ bookId, chapter, targetVerse, onStepChapter, onVer
   const [activeVerse, setActiveVerse] = useState<number>();
   const [crossReferenceVerse, setCrossReferenceVerse] = useState<number>();
 
+  // The starting versions are decided once, when the version list first settles: a failed list
+  // that is fetched again (a new selector mounting) must not put the pane back to waiting.
+  const [starting, setStarting] = useState<{ primary: string; parallel: string }>();
   const listSettled = versions.isSuccess || versions.isError;
-  const primary =
-    primaryChoice ?? (listSettled ? startingVersion(versions.data, DEFAULT_PRIMARY_VERSION, 0) : undefined);
-  const parallel =
-    parallelChoice ?? (listSettled ? startingVersion(versions.data, DEFAULT_PARALLEL_VERSION, 1) : undefined);
+  useEffect(() => {
+    if (!listSettled) return;
+    setStarting(
+      (decided) =>
+        decided ?? {
+          primary: startingVersion(versions.data, DEFAULT_PRIMARY_VERSION, 0),
+          parallel: startingVersion(versions.data, DEFAULT_PARALLEL_VERSION, 1),
+        },
+    );
+  }, [listSettled, versions.data]);
+  const primary = primaryChoice ?? starting?.primary;
+  const parallel = parallelChoice ?? starting?.parallel;
 
   const text = useQuery({
     ...chapterQuery(api, bookId, chapter, primary ?? ""),
