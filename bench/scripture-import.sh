@@ -9,6 +9,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 SERVER=${ORVANTA_SERVER_BIN:-$ROOT/build/bin/orvanta-server}
 [[ -x "$SERVER" ]] || { echo "no server at $SERVER (build first)" >&2; exit 1; }
 WORK=$(mktemp -d)
+chmod 755 "$WORK"  # the PostgreSQL cluster runs as its own user
 trap 'kill "${PID:-0}" 2>/dev/null || true; wait 2>/dev/null || true; "$ROOT/server/tests/scripts/postgres-cluster.sh" stop "$WORK/pg" >/dev/null 2>&1 || true; rm -rf "$WORK"' EXIT
 
 run_once() { # label database-url

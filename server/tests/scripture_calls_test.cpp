@@ -68,12 +68,10 @@ Answer get(const http::App& app, const std::string& target, http::Headers header
   return {response.status, std::move(body), std::move(response)};
 }
 
+// The PostgreSQL runs need ORVANTA_TEST_DATABASE_URL (the test command starts a cluster);
+// without it they fail rather than pass unnoticed.
 class ScriptureCalls : public ::testing::TestWithParam<db::Backend> {
  protected:
-  void SetUp() override {
-    if (GetParam() == db::Backend::postgres && testing::postgres_server_url().empty())
-      GTEST_SKIP() << "ORVANTA_TEST_DATABASE_URL is not set";
-  }
   Imported& data() { return imported(GetParam()); }
   Answer call(const std::string& target, http::Headers headers = {}) {
     return get(*data().app, target, std::move(headers));

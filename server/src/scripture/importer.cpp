@@ -15,14 +15,15 @@ namespace {
 
 constexpr std::string_view kCrossReferenceImport = "cross-references";
 
-// Rows go in several to a statement: far fewer round trips, well under both backends'
-// limits on bound parameters.
+// On PostgreSQL rows go in 200 to a statement: far fewer round trips. SQLite has no round
+// trips but finds each bound parameter by name with a linear search, so a statement with many
+// parameters costs quadratically; one row per statement is fastest there.
 template <typename Item, typename Bind>
 void insert_batched(db::Session& session, std::string_view head, int columns, const std::vector<Item>& items,
                     Bind bind) {
-  constexpr std::size_t kRowsPerStatement = 200;
-  for (std::size_t start = 0; start < items.size(); start += kRowsPerStatement) {
-    const std::size_t end = std::min(items.size(), start + kRowsPerStatement);
+  const std::size_t rows_per_statement = session.backend() == db::Backend::postgres ? 200 : 1;
+  for (std::size_t start = 0; start < items.size(); start += rows_per_statement) {
+    const std::size_t end = std::min(items.size(), start + rows_per_statement);
     std::string sql(head);
     std::vector<db::Param> params;
     params.reserve((end - start) * static_cast<std::size_t>(columns));
@@ -110,6 +111,7 @@ int import_missing(db::Database& db, const ImportSettings& settings, const Impor
   }
 
   if (!import_done(db, kCrossReferenceImport)) {
+    const auto started = std::chrono::steady_clock::now();
     try {
       const auto records = parse_cross_reference_script(read_file(settings.cross_references));
       db.transaction([&](db::Session& session) {
@@ -125,7 +127,9 @@ int import_missing(db::Database& db, const ImportSettings& settings, const Impor
                        });
       });
       ++imported;
-      log("Bible cross-references imported: " + std::to_string(records.size()));
+      const auto ms =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+      log("Bible cross-references imported: " + std::to_string(records.size()) + " in " + std::to_string(ms) + " ms");
     } catch (const CrossReferenceDataError& e) {
       log(std::string("Bible cross-references not available: ") + e.what());
     } catch (const db::ConstraintViolation&) {
