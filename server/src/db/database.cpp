@@ -27,9 +27,14 @@ std::optional<std::int64_t> Row::optional_integer(std::size_t i) const {
   return integer(i);
 }
 
-const Row& Result::one() const {
+const Row& Result::one() const& {
   if (rows.empty()) throw Error("query returned no row");
   return rows.front();
+}
+
+Row Result::one() && {
+  if (rows.empty()) throw Error("query returned no row");
+  return std::move(rows.front());
 }
 
 Database::Database(Backend backend, Opener opener, std::size_t pool_size)

@@ -33,7 +33,10 @@ struct Result {
   std::int64_t affected = 0;  // rows changed by INSERT, UPDATE or DELETE
 
   bool empty() const { return rows.empty(); }
-  const Row& one() const;  // the single row; throws Error when there is none
+  // The single row; throws Error when there is none. On a temporary Result the row is
+  // moved out, so `const auto& row = s.execute(…).one();` does not dangle.
+  const Row& one() const&;
+  Row one() &&;
 };
 
 enum class Backend { sqlite, postgres };
