@@ -1,5 +1,6 @@
 #include "http/listener.hpp"
 
+#include <array>
 #include <atomic>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -244,7 +245,23 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     stream_.expires_after(shared_->settings.request_timeout);
     bhttp::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code, std::size_t) {
       self->done_with_request();
-      self->close();
+      self->linger_close();
+    });
+  }
+
+  // Closing a socket with unread input resets the connection, and the client may lose the
+  // answer before reading it; so stop sending, then discard what still comes for a moment.
+  void linger_close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(std::chrono::seconds(2));
+    drain();
+  }
+
+  void drain() {
+    stream_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->close();
+      self->drain();
     });
   }
 
@@ -290,6 +307,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   std::string peer_;
   bool counted_ = false;
+  std::array<char, 4096> discard_{};
 };
 
 void accept_loop(const std::shared_ptr<Server::Shared>& shared) {
