@@ -1,6 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { App } from "./core/App";
+import { UpdateCheck } from "./core/update";
 
 const rootElement = document.getElementById("root");
 if (!rootElement) {
@@ -10,5 +11,6 @@ if (!rootElement) {
 createRoot(rootElement).render(
   <StrictMode>
     <App />
+    <UpdateCheck />
   </StrictMode>,
 );
