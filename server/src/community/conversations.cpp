@@ -23,16 +23,16 @@ json::object user_ref(const db::Row& row, std::size_t id, std::size_t first, std
 
 // One message as the client reads it, with the message it answers.
 json::object load_message(db::Session& s, const std::string& message_id) {
-  const auto& row = s.execute(
-                         "SELECT m.id, m.type, m.content, m.created_at, m.is_edited, m.is_deleted, m.is_pinned, "
-                         "su.id, su.first_name, su.last_name, rm.id, rm.content, rm.is_deleted, ru.first_name "
-                         "FROM messages m "
-                         "LEFT JOIN users su ON su.id = m.sender_id "
-                         "LEFT JOIN messages rm ON rm.id = m.reply_to_id "
-                         "LEFT JOIN users ru ON ru.id = rm.sender_id "
-                         "WHERE m.id = $1",
-                         {message_id})
-                        .one();
+  const auto found = s.execute(
+      "SELECT m.id, m.type, m.content, m.created_at, m.is_edited, m.is_deleted, m.is_pinned, "
+      "su.id, su.first_name, su.last_name, rm.id, rm.content, rm.is_deleted, ru.first_name "
+      "FROM messages m "
+      "LEFT JOIN users su ON su.id = m.sender_id "
+      "LEFT JOIN messages rm ON rm.id = m.reply_to_id "
+      "LEFT JOIN users ru ON ru.id = rm.sender_id "
+      "WHERE m.id = $1",
+      {message_id});
+  const auto& row = found.one();
   const bool deleted = row.integer(5) != 0;
   json::object message{
       {"id", row.text(0)},
