@@ -8,6 +8,9 @@ import { api as windowApi } from "./api/instance";
 import { createQueryClient } from "./api/query-client";
 import { AppearanceProvider } from "./appearance/AppearanceContext";
 import { AuthProvider } from "./auth/AuthContext";
+import { SidebarProvider } from "./frame/SidebarContext";
+import { OrganizationProvider } from "./organization/OrganizationProvider";
+import { ChatStatusProvider, WebSocketProvider } from "./realtime/RealtimeProviders";
 import { createAppRouter } from "./router/router";
 
 export interface AppProps {
@@ -24,7 +27,15 @@ export function App({ api = windowApi, history }: AppProps) {
       <AppearanceProvider>
         <QueryClientProvider client={queryClient}>
           <AuthProvider>
-            <RouterProvider router={router} />
+            <OrganizationProvider>
+              <WebSocketProvider>
+                <ChatStatusProvider>
+                  <SidebarProvider>
+                    <RouterProvider router={router} />
+                  </SidebarProvider>
+                </ChatStatusProvider>
+              </WebSocketProvider>
+            </OrganizationProvider>
           </AuthProvider>
         </QueryClientProvider>
       </AppearanceProvider>

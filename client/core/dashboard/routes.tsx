@@ -1,12 +1,12 @@
 import { createRoute, lazyRouteComponent } from "@tanstack/react-router";
 import { ProtectedRoute } from "../auth/ProtectedRoute";
-import { rootRoute } from "../router/root";
+import { frameRoute } from "../frame/routes";
 
 // Screens load on first visit, so the sign-in screen's script carries none of them.
 const DashboardPage = lazyRouteComponent(() => import("./DashboardPage"), "DashboardPage");
 
 const dashboardRoute = createRoute({
-  getParentRoute: () => rootRoute,
+  getParentRoute: () => frameRoute,
   path: "/dashboard",
   component: () => (
     <ProtectedRoute>

@@ -1,5 +1,7 @@
 import { createRouter, type RouterHistory } from "@tanstack/react-router";
 import type { ApiClient } from "../api/client";
+import { RouteErrorView } from "../frame/RouteErrorView";
+import { FramedNotFound } from "../frame/routes";
 import { routeTree } from "./route-table";
 
 export function createAppRouter(options: { api: ApiClient; history?: RouterHistory }) {
@@ -8,6 +10,8 @@ export function createAppRouter(options: { api: ApiClient; history?: RouterHisto
     history: options.history,
     context: { api: options.api },
     defaultPreload: "intent",
+    defaultNotFoundComponent: FramedNotFound,
+    defaultErrorComponent: RouteErrorView,
   });
 }
 
