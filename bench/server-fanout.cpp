@@ -12,6 +12,7 @@
 #include <boost/json.hpp>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <thread>
@@ -95,7 +96,11 @@ int main(int argc, char** argv) {
     }
   });
 
-  app::Runtime runtime(config, *database, modules);
+  // Only the fan-out is measured: no Bible import in the background.
+  ::setenv("ORVANTA_SWORD_DIR", (dir / "no-texts").c_str(), 1);
+  ::setenv("ORVANTA_CROSSREF_FILE", (dir / "no-cross-references").c_str(), 1);
+  auto runtime_owner = std::make_unique<app::Runtime>(config, *database, modules);
+  app::Runtime& runtime = *runtime_owner;
   std::thread server([&] { runtime.run(); });
 
   Round round;
@@ -140,6 +145,7 @@ int main(int argc, char** argv) {
   client.join();
   runtime.shutdown();
   server.join();
+  runtime_owner.reset();  // before the database it uses
   database.reset();
   std::filesystem::remove_all(dir);
   return 0;
