@@ -60,9 +60,14 @@ test("Space opens the quick search and a typed reference lands at the verse", as
   await readingText(page).locator('[data-verse="16"][aria-pressed="true"]').waitFor();
   expect(page.url()).toMatch(/\/bible\/juan\/3\?verse=16$/);
   await page.getByRole("heading", { name: "Juan 3" }).waitFor();
-  const box = await verse(page, 16).boundingBox();
+  // Scrolling to the verse may still be under way when it is marked.
   const viewport = page.viewportSize();
-  expect(box && viewport && box.y >= 0 && box.y + box.height <= viewport.height).toBe(true);
+  await expect
+    .poll(async () => {
+      const box = await verse(page, 16).boundingBox();
+      return Boolean(box && viewport && box.y >= 0 && box.y + box.height <= viewport.height);
+    })
+    .toBe(true);
   expect(await field.count()).toBe(0);
 });
 
