@@ -65,7 +65,7 @@ export function BibleLayout({ children }: { children: ReactNode }) {
   const wide = useWideWindow();
   return (
     <ReaderVersionProvider>
-      <div className="flex flex-col gap-4 p-4">
+      <div className="flex flex-col gap-4">
         <div className="flex flex-wrap items-center gap-3">
           <nav aria-label="Biblia" className="flex gap-1">
             <SubNavLink to="/bible" label="Navegación" isCurrent={isReaderPath} />

@@ -1,4 +1,3 @@
-import { BibleLayout } from "./BibleLayout";
 import { BibleWorkspace } from "./BibleWorkspace";
 
 interface BiblePageProps {
@@ -9,9 +8,5 @@ interface BiblePageProps {
 
 /** /bible: the reader, optionally opened at a passage given in the search parameters. */
 export function BiblePage({ book, ch, v }: BiblePageProps) {
-  return (
-    <BibleLayout>
-      <BibleWorkspace initialBookId={book} initialChapter={ch} initialVerse={v} />
-    </BibleLayout>
-  );
+  return <BibleWorkspace initialBookId={book} initialChapter={ch} initialVerse={v} />;
 }

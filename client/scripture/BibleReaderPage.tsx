@@ -1,4 +1,3 @@
-import { BibleLayout } from "./BibleLayout";
 import { BibleWorkspace } from "./BibleWorkspace";
 
 interface BibleReaderPageProps {
@@ -11,12 +10,10 @@ interface BibleReaderPageProps {
 export function BibleReaderPage({ bookId, chapter, verse }: BibleReaderPageProps) {
   const chapterNumber = Number(chapter);
   return (
-    <BibleLayout>
-      <BibleWorkspace
-        initialBookId={bookId}
-        initialChapter={Number.isInteger(chapterNumber) && chapterNumber >= 1 ? chapterNumber : undefined}
-        initialVerse={verse}
-      />
-    </BibleLayout>
+    <BibleWorkspace
+      initialBookId={bookId}
+      initialChapter={Number.isInteger(chapterNumber) && chapterNumber >= 1 ? chapterNumber : undefined}
+      initialVerse={verse}
+    />
   );
 }

@@ -68,6 +68,8 @@ describe("Bible reader", { timeout: 30_000 }, () => {
     const asked = bibleServer(() => HttpResponse.json({ data: VERSIONS }));
     renderApp("/bible/juan/3");
     await shown("Texto Juan 3:2");
+    // Signed out, the reader still sits inside the application frame.
+    expect(screen.getByRole("navigation", { name: "Navegación principal" })).toBeInTheDocument();
     expect(asked).toContain("/api/bible/versions/rv1909/books/juan/chapters/3");
     expect(asked.some((path) => path.includes("rvr1960"))).toBe(false);
     expect(screen.getByRole("button", { name: "Seleccionar versión de la Biblia" })).toHaveTextContent(

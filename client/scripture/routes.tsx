@@ -1,14 +1,28 @@
-import { createRoute } from "@tanstack/react-router";
+import { createRoute, Outlet } from "@tanstack/react-router";
 import { z } from "zod";
-import { rootRoute } from "../core/router/root";
+import { frameRoute } from "../core/frame/routes";
+import { BibleLayout } from "./BibleLayout";
 import { BiblePage } from "./BiblePage";
 import { BibleReaderPage } from "./BibleReaderPage";
 
 // The reader needs no sign-in. Number parameters arrive as text and must convert to a number.
 const optionalNumber = z.coerce.number().optional();
 
+/** The Bible frame inside the application frame: every Bible screen shares its navigation and badge. */
+const bibleFrameRoute = createRoute({
+  getParentRoute: () => frameRoute,
+  id: "bible-frame",
+  component: function BibleFrameRoute() {
+    return (
+      <BibleLayout>
+        <Outlet />
+      </BibleLayout>
+    );
+  },
+});
+
 const bibleRoute = createRoute({
-  getParentRoute: () => rootRoute,
+  getParentRoute: () => bibleFrameRoute,
   path: "/bible",
   validateSearch: z.object({ book: z.string().optional(), ch: optionalNumber, v: optionalNumber }),
   component: function BibleRoute() {
@@ -18,7 +32,7 @@ const bibleRoute = createRoute({
 });
 
 const bibleReaderRoute = createRoute({
-  getParentRoute: () => rootRoute,
+  getParentRoute: () => bibleFrameRoute,
   path: "/bible/$bookId/$chapter",
   validateSearch: z.object({ verse: optionalNumber }),
   component: function BibleReaderRoute() {
@@ -28,4 +42,4 @@ const bibleReaderRoute = createRoute({
   },
 });
 
-export const scriptureRoutes = [bibleRoute, bibleReaderRoute] as const;
+export const scriptureRoutes = [bibleFrameRoute.addChildren([bibleRoute, bibleReaderRoute])] as const;

@@ -25,6 +25,8 @@ test("pick Juan 3 in the book grid and read it", async ({ server, page }) => {
   await bibleReady(server);
   await page.goto(`${server.url}/bible`);
   await page.getByText("Selecciona un libro y capítulo").waitFor();
+  // Signed out, the reader still sits in the application frame with its sidebar.
+  await page.getByRole("navigation", { name: "Navegación principal" }).waitFor();
 
   await page.locator('button[title="Juan"]').click();
   await page

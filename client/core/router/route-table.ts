@@ -8,6 +8,5 @@ import { rootRoute } from "./root";
 // layout route of its own); adding a feature is one import and one spread here.
 export const routeTree = rootRoute.addChildren([
   ...authRoutes,
-  ...scriptureRoutes,
-  frameRoute.addChildren([...dashboardRoutes, ...frameRoutes]),
+  frameRoute.addChildren([...dashboardRoutes, ...frameRoutes, ...scriptureRoutes]),
 ]);
