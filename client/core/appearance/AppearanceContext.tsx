@@ -14,12 +14,20 @@ export interface AppearanceContextValue extends AppearancePreferences {
 
 const AppearanceContext = createContext<AppearanceContextValue | null>(null);
 
+function windowStorage(): Storage | undefined {
+  try {
+    return window.localStorage;
+  } catch {
+    return undefined;
+  }
+}
+
 export function AppearanceProvider({ children }: { children: ReactNode }) {
-  const [preferences, setPreferences] = useState(() => readAppearance(window.localStorage));
+  const [preferences, setPreferences] = useState(() => readAppearance(windowStorage()));
 
   // Applied before paint so the first frame already has the chosen theme and size.
   useLayoutEffect(() => {
-    applyAppearance(preferences, document.documentElement, window.localStorage);
+    applyAppearance(preferences, document.documentElement, windowStorage());
   }, [preferences]);
 
   const value = useMemo<AppearanceContextValue>(

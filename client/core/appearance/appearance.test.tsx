@@ -1,6 +1,6 @@
 import { act, render } from "@testing-library/react";
 import { type AppearanceContextValue, AppearanceProvider, useAppearance } from "./AppearanceContext";
-import { APPEARANCE_KEY, parseAppearance } from "./appearance";
+import { APPEARANCE_KEY, DEFAULT_APPEARANCE, parseAppearance, readAppearance } from "./appearance";
 
 describe("stored appearance", () => {
   it.each([
@@ -14,6 +14,16 @@ describe("stored appearance", () => {
     ['{"theme":"dark","fontSize":"small","extra":1}', "dark", "small"],
   ])("%j reads as %s at %s", (text, theme, fontSize) => {
     expect(parseAppearance(text)).toEqual({ theme, fontSize });
+  });
+
+  it("gives the defaults when storage is missing or refuses access", () => {
+    const refusing = {
+      getItem: () => {
+        throw new Error("denied");
+      },
+    } as unknown as Storage;
+    expect(readAppearance(refusing)).toEqual(DEFAULT_APPEARANCE);
+    expect(readAppearance(undefined)).toEqual(DEFAULT_APPEARANCE);
   });
 });
 

@@ -37,9 +37,10 @@ export function parseAppearance(text: string | null): AppearancePreferences {
   };
 }
 
-export function readAppearance(storage: Storage): AppearancePreferences {
+/** Storage may be missing or refuse access (a locked-down browser): the defaults then hold. */
+export function readAppearance(storage: Storage | undefined): AppearancePreferences {
   try {
-    return parseAppearance(storage.getItem(APPEARANCE_KEY));
+    return parseAppearance(storage?.getItem(APPEARANCE_KEY) ?? null);
   } catch {
     return DEFAULT_APPEARANCE;
   }
@@ -49,12 +50,12 @@ export function readAppearance(storage: Storage): AppearancePreferences {
 export function applyAppearance(
   preferences: AppearancePreferences,
   root: HTMLElement,
-  storage: Storage,
+  storage: Storage | undefined,
 ): void {
   root.classList.toggle("dark", preferences.theme === "dark");
   root.style.fontSize = ROOT_FONT_SIZES[preferences.fontSize];
   try {
-    storage.setItem(APPEARANCE_KEY, JSON.stringify(preferences));
+    storage?.setItem(APPEARANCE_KEY, JSON.stringify(preferences));
   } catch {
     // Storage refused: the choice still holds for this window.
   }
