@@ -38,3 +38,23 @@ export function isFeatureOn(org: Pick<Organization, "enabledFeatures"> | null, k
   const map: FeatureMap = org.enabledFeatures ?? FEATURE_DEFAULTS;
   return map[key] ?? true;
 }
+
+/** How the settings screen offers each section; `pastoral` is absent: only platform staff switch it. */
+export const FEATURE_SETTINGS: ReadonlyArray<{ key: FeatureKey; label: string; description: string }> = [
+  { key: "seminary", label: "Seminario", description: "Cursos, modulos, lecciones y quizzes" },
+  { key: "worship", label: "Multimedia", description: "Canciones, servicios, proyeccion y temas" },
+  {
+    key: "worshipMedia",
+    label: "Biblioteca de medios",
+    description: "Imagenes y videos de fondo para proyeccion",
+  },
+  { key: "chat", label: "Chat", description: "Mensajeria en tiempo real" },
+  { key: "bible", label: "Biblia", description: "Herramientas biblicas, anotaciones y colecciones" },
+  { key: "aiAssistant", label: "Asistente IA", description: "Chat con IA para apoyo academico" },
+  { key: "people", label: "Personas", description: "Directorio de feligreses, hogares y equipos" },
+  {
+    key: "documents",
+    label: "Documentos",
+    description: "Biblioteca de recursos y documentos de la organizacion",
+  },
+];
