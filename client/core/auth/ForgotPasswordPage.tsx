@@ -35,10 +35,7 @@ export function ForgotPasswordPage() {
             type="email"
             autoComplete="email"
             placeholder="tu@ejemplo.com"
-            value={form.values.email}
-            onChange={form.change("email")}
-            error={form.errors.email}
-            disabled={form.submitting}
+            {...form.field("email")}
           />
           <Button type="submit" loading={form.submitting} className="w-full">
             Enviar enlace de recuperación

@@ -25,20 +25,14 @@ export function LoginPage() {
           type="email"
           autoComplete="email"
           placeholder="tu@ejemplo.com"
-          value={form.values.email}
-          onChange={form.change("email")}
-          error={form.errors.email}
-          disabled={form.submitting}
+          {...form.field("email")}
         />
         <Input
           label="Contraseña"
           type="password"
           autoComplete="current-password"
           placeholder="Tu contraseña"
-          value={form.values.password}
-          onChange={form.change("password")}
-          error={form.errors.password}
-          disabled={form.submitting}
+          {...form.field("password")}
         />
         <div className="text-right text-sm">
           <Link to="/forgot-password" className={authLinkClass}>

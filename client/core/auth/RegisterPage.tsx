@@ -23,25 +23,23 @@ export function RegisterPage() {
     await navigate({ to: "/dashboard" });
   });
 
-  const field = (name: keyof typeof EMPTY) => ({
-    value: form.values[name],
-    onChange: form.change(name),
-    error: form.errors[name],
-    disabled: form.submitting,
-  });
-
   return (
     <AuthLayout>
       <AuthHeading>Crear cuenta</AuthHeading>
       <form noValidate onSubmit={form.submit} className="flex flex-col gap-4">
         {form.banner && <Alert variant="error">{form.banner}</Alert>}
         <div className="grid grid-cols-1 gap-4 sm:grid-cols-2">
-          <Input label="Nombre" autoComplete="given-name" placeholder="Tu nombre" {...field("firstName")} />
+          <Input
+            label="Nombre"
+            autoComplete="given-name"
+            placeholder="Tu nombre"
+            {...form.field("firstName")}
+          />
           <Input
             label="Apellido"
             autoComplete="family-name"
             placeholder="Tu apellido"
-            {...field("lastName")}
+            {...form.field("lastName")}
           />
         </div>
         <Input
@@ -49,21 +47,21 @@ export function RegisterPage() {
           type="email"
           autoComplete="email"
           placeholder="tu@ejemplo.com"
-          {...field("email")}
+          {...form.field("email")}
         />
         <Input
           label="Contraseña"
           type="password"
           autoComplete="new-password"
           placeholder="Mínimo 8 caracteres"
-          {...field("password")}
+          {...form.field("password")}
         />
         <Input
           label="Confirmar contraseña"
           type="password"
           autoComplete="new-password"
           placeholder="Repite tu contraseña"
-          {...field("confirmPassword")}
+          {...form.field("confirmPassword")}
         />
         <Button type="submit" loading={form.submitting} className="w-full">
           Crear cuenta

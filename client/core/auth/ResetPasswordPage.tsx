@@ -35,20 +35,14 @@ export function ResetPasswordPage({ token }: { token: string }) {
               type="password"
               autoComplete="new-password"
               placeholder="Mínimo 8 caracteres"
-              value={form.values.password}
-              onChange={form.change("password")}
-              error={form.errors.password}
-              disabled={form.submitting}
+              {...form.field("password")}
             />
             <Input
               label="Confirmar contraseña"
               type="password"
               autoComplete="new-password"
               placeholder="Repite tu contraseña"
-              value={form.values.confirmPassword}
-              onChange={form.change("confirmPassword")}
-              error={form.errors.confirmPassword}
-              disabled={form.submitting}
+              {...form.field("confirmPassword")}
             />
             <Button type="submit" loading={form.submitting} className="w-full">
               Restablecer contraseña

@@ -48,5 +48,13 @@ export function useAuthForm<F extends string>(
     }
   };
 
-  return { values, errors, banner, submitting, change, submit };
+  /** What an input of the form needs: its value, change handler, message, and busy state. */
+  const field = (name: F) => ({
+    value: values[name],
+    onChange: change(name),
+    error: errors[name],
+    disabled: submitting,
+  });
+
+  return { values, errors, banner, submitting, change, submit, field };
 }
