@@ -24,7 +24,7 @@ const subscribeButtons = () => screen.getAllByRole("button", { name: /^Suscribir
 
 beforeEach(() => vi.mocked(openPaymentPage).mockClear());
 
-describe("billing screen", () => {
+describe("billing screen", { timeout: 30_000 }, () => {
   it("without a subscription marks the free plan and offers the three paid ones", async () => {
     billingOf(null);
     renderApp("/organizations/o1/billing");

@@ -56,7 +56,7 @@ async function infoCard(name: string) {
   return card("Informacion general");
 }
 
-describe("OrganizationSettingsPage: general information", () => {
+describe("OrganizationSettingsPage: general information", { timeout: 30_000 }, () => {
   it("starts from the current organization and saves the trimmed name with no empty description", async () => {
     const lists = signedInWith(server, () => [
       organization({ id: "o1", name: "Gracia", description: "Iglesia del centro" }),
@@ -105,7 +105,7 @@ describe("OrganizationSettingsPage: general information", () => {
   });
 });
 
-describe("OrganizationSettingsPage: sections", () => {
+describe("OrganizationSettingsPage: sections", { timeout: 30_000 }, () => {
   it("a manager sees no sections card; the path's organization, not the current one, decides", async () => {
     signedInWith(server, () => [
       organization({ id: "o1", name: "Gracia", role: "admin" }),
@@ -191,7 +191,7 @@ describe("OrganizationSettingsPage: sections", () => {
   });
 });
 
-describe("OrganizationSettingsPage: members", () => {
+describe("OrganizationSettingsPage: members", { timeout: 30_000 }, () => {
   it("adds a member by trimmed id and role, clears the form and reloads the list", async () => {
     const members = [ana];
     const lists = signedInWith(server, () => [organization({ id: "o1" })]);

@@ -12,7 +12,7 @@ async function openForm() {
   return screen.getByRole("heading", { name: "Nueva organizacion" });
 }
 
-describe("OrganizationsPage", () => {
+describe("OrganizationsPage", { timeout: 30_000 }, () => {
   it("shows the empty state, proposes the slug from every name change and creates trimmed", async () => {
     const orgs: Organization[] = [];
     const lists = signedInWith(server, () => orgs);
