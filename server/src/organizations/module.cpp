@@ -5,17 +5,11 @@
 #include "auth/accounts.hpp"
 #include "auth/rules.hpp"
 #include "core/clock.hpp"
-#include "http/json.hpp"
+#include "organizations/routes.hpp"
 #include "organizations/store.hpp"
 
 namespace orvanta::organizations {
 namespace {
-
-http::RouteOptions signed_in() {
-  http::RouteOptions options;
-  options.authenticated = true;
-  return options;
-}
 
 const char* const kSchema = R"sql(
 CREATE TABLE organizations (
@@ -86,12 +80,13 @@ void seed(app::SeedContext& seed) {
                                             {"Seminario Bíblico del Norte", "seminario-del-norte",
                                              "Seminario de demostración sin chat ni multimedia", seminary_features()},
                                             now);
-  // Joining order decides which organization a member starts in.
+  // Joining order decides which organization a member starts in (the church) and the order of
+  // the member lists.
+  std::int64_t joined = now;
   for (const auto& member : kChurchMembers)
-    ensure_member(seed.db, church, user_id_for(seed.db, member.email), member.role, now);
-  for (const auto& member : kSeminaryMembers) {
-    ensure_member(seed.db, seminary, user_id_for(seed.db, member.email), member.role, now + 1);
-  }
+    ensure_member(seed.db, church, user_id_for(seed.db, member.email), member.role, joined++);
+  for (const auto& member : kSeminaryMembers)
+    ensure_member(seed.db, seminary, user_id_for(seed.db, member.email), member.role, joined++);
   seed.report.emplace_back(kReportLine);
 }
 
@@ -101,15 +96,7 @@ app::Module module() {
   return {
       "organizations",
       {{"organizations/001-organizations", kSchema, std::nullopt}},
-      [](http::Router& router, app::Services& services) {
-        router.add(
-            "GET", "/api/organizations",
-            [&db = services.db](http::Context& c) {
-              auto list = db.transaction([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
-              return http::data_response(std::move(list));
-            },
-            signed_in());
-      },
+      add_routes,
       seed,
   };
 }

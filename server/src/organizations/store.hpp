@@ -1,5 +1,6 @@
 #pragma once
 #include <boost/json/array.hpp>
+#include <boost/json/object.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,34 @@ struct NewOrganization {
 // The user's organizations as the client lists them: every record with its nine feature flags
 // and the user's role, oldest membership first (the first is the default choice).
 boost::json::array list_for_user(db::Session& s, const std::string& user_id);
+// One organization's record as seen by one of its members; nullopt when they are not one.
+std::optional<boost::json::object> find_for_user(db::Session& s, const std::string& organization_id,
+                                                 const std::string& user_id);
+
+// Makes concurrent changes to one organization's members or flags wait for each other, so a
+// check made inside the transaction (at least one admin remains) still holds at its commit.
+void lock_organization(db::Session& s, const std::string& organization_id);
+
+bool slug_taken(db::Session& s, const std::string& slug);
+// Inserts the organization and returns its new id. A slug taken meanwhile raises
+// db::ConstraintViolation.
+std::string insert_organization(db::Session& s, const NewOrganization& organization, std::int64_t now);
+void update_details(db::Session& s, const std::string& organization_id, const std::string& name,
+                    const std::optional<std::string>& description, std::int64_t now);
+FeatureSet stored_features(db::Session& s, const std::string& organization_id);
+void save_features(db::Session& s, const std::string& organization_id, const FeatureSet& features, std::int64_t now);
+
+bool user_exists(db::Session& s, const std::string& user_id);
+// Members as the settings screen lists them (id is the user's id), in joining order.
+boost::json::array list_members(db::Session& s, const std::string& organization_id);
+std::optional<boost::json::object> find_member(db::Session& s, const std::string& organization_id,
+                                               const std::string& user_id);
+// A member already present raises db::ConstraintViolation.
+void insert_member(db::Session& s, const std::string& organization_id, const std::string& user_id, Role role,
+                   std::int64_t now);
+void set_member_role(db::Session& s, const std::string& organization_id, const std::string& user_id, Role role);
+void delete_member(db::Session& s, const std::string& organization_id, const std::string& user_id);
+std::int64_t count_admins(db::Session& s, const std::string& organization_id);
 
 // Demo data: the organization with this slug, created when missing; returns its id.
 std::string ensure_organization(db::Database& db, const NewOrganization& organization, std::int64_t now);
