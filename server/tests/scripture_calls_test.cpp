@@ -241,5 +241,33 @@ TEST(ScriptureCallsWithoutDefault, ServeTheFirstInstalledVersionAndWaitForTheImp
   EXPECT_EQ(get(app, "/api/bible/versions/rv1909/books/juan/chapters/3").status, 404);
 }
 
+// A server stopped in the middle of an import leaves a version row without its count and some
+// verses; readers must not see that version, and the next start must import it whole.
+TEST(ScriptureImport, AnInterruptedImportStaysHiddenAndIsRedoneWhole) {
+  TestDatabase database(db::Backend::sqlite);
+  auto& db = database.db();
+  db::migrate(db, migrations());
+  db.execute(
+      "INSERT INTO bible_versions (id, name, abbreviation, position, verse_count) VALUES ('kjv', 'x', 'x', 1, 0)");
+  db.execute(
+      "INSERT INTO bible_verses (version_id, book_number, book_id, chapter, verse, text) "
+      "VALUES ('kjv', 1, 'genesis', 1, 1, 'half written')");
+  BibleStore before(db);
+  before.refresh();
+  EXPECT_TRUE(before.versions().empty());
+
+  ASSERT_TRUE(import_version(db, kSettings.sword_library, "kjv"));
+  const auto row = db.execute(
+                         "SELECT (SELECT verse_count FROM bible_versions WHERE id = 'kjv'), COUNT(*), "
+                         "SUM(CASE WHEN text = 'half written' THEN 1 ELSE 0 END) FROM bible_verses "
+                         "WHERE version_id = 'kjv'")
+                       .one();
+  const auto expected = static_cast<std::int64_t>(read_sword_module(kSettings.sword_library, "engKJV2006eb").size());
+  EXPECT_EQ(row.integer(0), expected);
+  EXPECT_EQ(row.integer(1), expected);
+  EXPECT_EQ(row.integer(2), 0);
+  EXPECT_FALSE(import_version(db, kSettings.sword_library, "kjv"));  // done once
+}
+
 }  // namespace
 }  // namespace orvanta::scripture

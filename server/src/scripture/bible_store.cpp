@@ -10,7 +10,9 @@ BibleStore::BibleStore(db::Database& db) : db_(db) {}
 
 void BibleStore::refresh() {
   std::vector<Version> versions;
-  for (const auto& row : db_.execute("SELECT id, name, abbreviation FROM bible_versions ORDER BY position, id").rows)
+  for (const auto& row :
+       db_.execute("SELECT id, name, abbreviation FROM bible_versions WHERE verse_count > 0 ORDER BY position, id")
+           .rows)
     versions.push_back({row.text(0), row.text(1), row.text(2)});
   std::map<std::pair<std::string, int>, int, std::less<>> counts;
   for (const auto& row :

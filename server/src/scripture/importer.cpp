@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -19,8 +21,7 @@ constexpr std::string_view kCrossReferenceImport = "cross-references";
 // trips but finds each bound parameter by name with a linear search, so a statement with many
 // parameters costs quadratically; one row per statement is fastest there.
 template <typename Item, typename Bind>
-void insert_batched(db::Session& session, std::string_view head, int columns, const std::vector<Item>& items,
-                    Bind bind) {
+void insert_batched(db::Session& session, std::string_view head, int columns, std::span<const Item> items, Bind bind) {
   const std::size_t rows_per_statement = session.backend() == db::Backend::postgres ? 200 : 1;
   for (std::size_t start = 0; start < items.size(); start += rows_per_statement) {
     const std::size_t end = std::min(items.size(), start + rows_per_statement);
@@ -40,8 +41,32 @@ void insert_batched(db::Session& session, std::string_view head, int columns, co
   }
 }
 
+// On SQLite a transaction holds the one write lock of the whole file: an import written in one
+// transaction would keep sign-ups and every other write waiting for seconds on a fresh server.
+// There the rows go in chunks, each its own transaction: `prepare` (which clears what an
+// interrupted import left) runs with the first, `finish` (which marks the import complete, so
+// readers never see half of it) with the last. PostgreSQL writers do not block each other, so
+// there it all stays one transaction and a second server importing the same rows at once is
+// refused by the marker's key.
+template <typename Item, typename Bind>
+void import_rows(db::Database& db, const std::function<void(db::Session&)>& prepare, std::string_view head, int columns,
+                 const std::vector<Item>& items, Bind bind, const std::function<void(db::Session&)>& finish) {
+  const std::size_t rows_per_transaction = db.backend() == db::Backend::postgres ? items.size() : 4'000;
+  std::size_t start = 0;
+  do {
+    const auto count = std::min(rows_per_transaction, items.size() - start);
+    db.transaction([&](db::Session& session) {
+      if (start == 0) prepare(session);
+      insert_batched(session, head, columns, std::span<const Item>(items).subspan(start, count), bind);
+      if (start + count == items.size()) finish(session);
+    });
+    start += count;
+  } while (start < items.size());
+}
+
+// A version's row carries its verse count only once every verse is in.
 bool version_stored(db::Database& db, std::string_view id) {
-  return !db.execute("SELECT 1 FROM bible_versions WHERE id = $1", {std::string(id)}).empty();
+  return !db.execute("SELECT 1 FROM bible_versions WHERE id = $1 AND verse_count > 0", {std::string(id)}).empty();
 }
 
 bool import_done(db::Database& db, std::string_view name) {
@@ -70,22 +95,29 @@ bool import_version(db::Database& db, const std::filesystem::path& sword_library
   const auto verses = read_sword_module(sword_library, std::string(source.module));
   const auto position = std::ranges::find(kVersionSources, source.id, &VersionSource::id) - kVersionSources.begin();
   try {
-    db.transaction([&](db::Session& session) {
-      session.execute(
-          "INSERT INTO bible_versions (id, name, abbreviation, position, verse_count) VALUES ($1, $2, $3, $4, $5)",
-          {std::string(source.id), std::string(source.name), std::string(source.abbreviation),
-           static_cast<std::int64_t>(position), static_cast<std::int64_t>(verses.size())});
-      insert_batched(session,
-                     "INSERT INTO bible_verses (version_id, book_number, book_id, chapter, verse, text) VALUES", 6,
-                     verses, [&](const VerseRecord& v, std::vector<db::Param>& params) {
-                       params.emplace_back(std::string(source.id));
-                       params.emplace_back(std::int64_t{v.book->number});
-                       params.emplace_back(std::string(v.book->id));
-                       params.emplace_back(std::int64_t{v.chapter});
-                       params.emplace_back(std::int64_t{v.verse});
-                       params.emplace_back(v.text);
-                     });
-    });
+    const std::string id(source.id);
+    import_rows(
+        db,
+        [&](db::Session& session) {
+          session.execute("DELETE FROM bible_verses WHERE version_id = $1", {id});
+          session.execute("DELETE FROM bible_versions WHERE id = $1 AND verse_count = 0", {id});
+          session.execute(
+              "INSERT INTO bible_versions (id, name, abbreviation, position, verse_count) VALUES ($1, $2, $3, $4, 0)",
+              {id, std::string(source.name), std::string(source.abbreviation), static_cast<std::int64_t>(position)});
+        },
+        "INSERT INTO bible_verses (version_id, book_number, book_id, chapter, verse, text) VALUES", 6, verses,
+        [&](const VerseRecord& v, std::vector<db::Param>& params) {
+          params.emplace_back(id);
+          params.emplace_back(std::int64_t{v.book->number});
+          params.emplace_back(std::string(v.book->id));
+          params.emplace_back(std::int64_t{v.chapter});
+          params.emplace_back(std::int64_t{v.verse});
+          params.emplace_back(v.text);
+        },
+        [&](db::Session& session) {
+          session.execute("UPDATE bible_versions SET verse_count = $1 WHERE id = $2",
+                          {static_cast<std::int64_t>(verses.size()), id});
+        });
   } catch (const db::ConstraintViolation&) {
     return false;  // another server stored this version first
   }
@@ -114,18 +146,19 @@ int import_missing(db::Database& db, const ImportSettings& settings, const Impor
     const auto started = std::chrono::steady_clock::now();
     try {
       const auto records = parse_cross_reference_script(read_file(settings.cross_references));
-      db.transaction([&](db::Session& session) {
-        session.execute("INSERT INTO bible_imports (name, items) VALUES ($1, $2)",
-                        {std::string(kCrossReferenceImport), static_cast<std::int64_t>(records.size())});
-        insert_batched(session,
-                       "INSERT INTO bible_cross_references (book_number, chapter, verse, position, "
-                       "target_book_number, target_chapter, target_verse) VALUES",
-                       7, records, [](const CrossReferenceRecord& r, std::vector<db::Param>& params) {
-                         for (int value :
-                              {r.book, r.chapter, r.verse, r.position, r.target_book, r.target_chapter, r.target_verse})
-                           params.emplace_back(std::int64_t{value});
-                       });
-      });
+      import_rows(
+          db, [](db::Session& session) { session.execute("DELETE FROM bible_cross_references"); },
+          "INSERT INTO bible_cross_references (book_number, chapter, verse, position, target_book_number, "
+          "target_chapter, target_verse) VALUES",
+          7, records,
+          [](const CrossReferenceRecord& r, std::vector<db::Param>& params) {
+            for (int value : {r.book, r.chapter, r.verse, r.position, r.target_book, r.target_chapter, r.target_verse})
+              params.emplace_back(std::int64_t{value});
+          },
+          [&](db::Session& session) {
+            session.execute("INSERT INTO bible_imports (name, items) VALUES ($1, $2)",
+                            {std::string(kCrossReferenceImport), static_cast<std::int64_t>(records.size())});
+          });
       ++imported;
       const auto ms =
           std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
