@@ -6,12 +6,23 @@
 
 #include "core/log.hpp"
 #include "db/database.hpp"
+#include "http/compression.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
 #include "http/request_signature.hpp"
 #include "http/static_files.hpp"
 
 namespace orvanta::http {
+namespace {
+
+std::string read_whole_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream body;
+  body << in.rdbuf();
+  return std::move(body).str();
+}
+
+}  // namespace
 
 std::optional<std::string_view> bearer_token(const Request& request) {
   const auto value = request.header("authorization");
@@ -33,10 +44,10 @@ App::App(AppSettings settings, Router router, Authenticator authenticator, Clock
 }
 
 std::size_t App::body_limit(std::string_view method, std::string_view path) const {
-  if (!path.starts_with("/api/")) return settings_.static_max_body;
   const auto match = router_.match(method, path);
-  // Unknown calls get their 404 or 405 without reading more than a small body.
-  return match.route ? match.route->options.max_body : 4096;
+  if (match.route) return match.route->options.max_body;
+  // Unknown calls get their 404 or 405 without reading more than a small body; the client's files take none.
+  return path.starts_with("/api/") ? 4096 : settings_.static_max_body;
 }
 
 bool App::websocket_origin_allowed(const Request& request) const {
@@ -90,7 +101,10 @@ Response App::handle(const Request& request) const {
 
 Response App::dispatch(const Request& request, OriginKind origin) const {
   const bool api = request.path == "/api" || request.path.starts_with("/api/");
-  if (!api) {
+  auto match = router_.match(request.method, request.path);
+  // Outside /api are the client's files, except the few pages the server renders itself
+  // (the sandbox checkout), which are routes like the calls.
+  if (!api && match.kind == RouteMatch::Kind::not_found) {
     if (request.method != "GET" && request.method != "HEAD") return error_response(405, text::method_not_allowed);
     return serve_client(request);
   }
@@ -99,7 +113,6 @@ Response App::dispatch(const Request& request, OriginKind origin) const {
   if (origin == OriginKind::foreign) return error_response(403, text::origin_refused);
   if (auto refused = check_signature(request)) return *refused;
 
-  auto match = router_.match(request.method, request.path);
   if (match.kind == RouteMatch::Kind::not_found) return error_response(404, text::not_found);
   if (match.kind == RouteMatch::Kind::method_not_allowed) {
     auto response = error_response(405, text::method_not_allowed);
@@ -124,14 +137,37 @@ Response App::dispatch(const Request& request, OriginKind origin) const {
 Response App::serve_client(const Request& request) const {
   auto file = settings_.client_dir.empty() ? std::nullopt : resolve_static(settings_.client_dir, request.path);
   if (!file) return error_response(404, text::not_found);
-  std::ifstream in(file->path, std::ios::binary);
-  std::ostringstream body;
-  body << in.rdbuf();
   Response response;
   response.set("content-type", file->content_type);
   response.set("cache-control", file->immutable ? "public, max-age=31536000, immutable" : "no-cache");
-  if (request.method != "HEAD") response.body = std::move(body).str();
+  const bool compressible = worth_compressing(file->content_type);
+  if (compressible) response.set("vary", "accept-encoding");
+  const auto accept = request.header("accept-encoding");
+  const bool send_gzip = compressible && accept && accepts_gzip(*accept);
+  if (send_gzip) response.set("content-encoding", "gzip");
+  if (request.method == "HEAD") return response;
+  if (send_gzip) {
+    response.body = *compressed_file(*file);
+    return response;
+  }
+  response.body = read_whole_file(file->path);
   return response;
+}
+
+// Hashed build files never change under their name: each is compressed once and kept. The
+// entry document is small and may change with a new build, so it is compressed on each request.
+std::shared_ptr<const std::string> App::compressed_file(const StaticFile& file) const {
+  const auto key = file.path.string();
+  if (file.immutable) {
+    const std::scoped_lock lock(gzip_cache_->mutex);
+    if (const auto it = gzip_cache_->files.find(key); it != gzip_cache_->files.end()) return it->second;
+  }
+  auto compressed = std::make_shared<const std::string>(gzip(read_whole_file(file.path)));
+  if (file.immutable) {
+    const std::scoped_lock lock(gzip_cache_->mutex);
+    gzip_cache_->files.emplace(key, compressed);
+  }
+  return compressed;
 }
 
 }  // namespace orvanta::http

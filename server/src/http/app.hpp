@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "http/origin_policy.hpp"
 #include "http/rate_limiter.hpp"
 #include "http/router.hpp"
+#include "http/static_files.hpp"
 
 namespace orvanta::http {
 
@@ -46,12 +48,18 @@ class App {
  private:
   Response dispatch(const Request& request, OriginKind origin) const;
   Response serve_client(const Request& request) const;
+  std::shared_ptr<const std::string> compressed_file(const StaticFile& file) const;
 
   AppSettings settings_;
   Router router_;
   Authenticator authenticator_;
   Clock clock_;
   std::map<const Route*, std::unique_ptr<RateLimiter>> limiters_;
+  struct GzipCache {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const std::string>> files;
+  };
+  std::unique_ptr<GzipCache> gzip_cache_ = std::make_unique<GzipCache>();
 };
 
 // The bearer token of the Authorization header, if any.
