@@ -2,6 +2,7 @@
 
 #include "admin/staff.hpp"
 #include "auth/accounts.hpp"
+#include "auth/profile.hpp"
 #include "core/clock.hpp"
 #include "http/json.hpp"
 
@@ -36,6 +37,7 @@ void seed(app::SeedContext& seed) {
   const auto user = auth::ensure_user(seed.db, {"Sofía", "Herrera", kSuperadminEmail, seed.demo_password}, true, now);
   seed.db.transaction([&](db::Session& s) {
     if (!find_staff(s, user.id)) assign_staff(s, user.id, "superadmin", now);
+    auth::set_account_role(s, user.id, "superadmin");
   });
   seed.report.emplace_back(kReportLine);
 }

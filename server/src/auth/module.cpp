@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "auth/accounts.hpp"
+#include "auth/profile.hpp"
 #include "auth/routes.hpp"
 #include "auth/tokens.hpp"
 #include "db/database.hpp"
@@ -56,6 +57,14 @@ CREATE TABLE one_time_tokens (
 CREATE INDEX one_time_tokens_user ON one_time_tokens (user_id);
 )sql";
 
+// What a user tells about themselves, and the account's role on the platform.
+const char* const kProfileSchema = R"sql(
+ALTER TABLE users ADD COLUMN phone TEXT;
+ALTER TABLE users ADD COLUMN bio TEXT;
+ALTER TABLE users ADD COLUMN account_role TEXT NOT NULL DEFAULT 'student'
+  CHECK (account_role IN ('student', 'teacher', 'admin', 'superadmin'));
+)sql";
+
 struct DemoUser {
   const char* first_name;
   const char* last_name;
@@ -75,7 +84,7 @@ constexpr DemoUser kDemoUsers[] = {
 app::Module module() {
   return {
       "auth",
-      {{"auth/001-accounts", kAccountsSchema, std::nullopt}},
+      {{"auth/001-accounts", kAccountsSchema, std::nullopt}, {"auth/002-profile", kProfileSchema, std::nullopt}},
       [](http::Router& router, app::Services& services) {
         // The services live as long as the router's handlers, which refer to them.
         auto tokens = std::make_shared<TokenService>(
@@ -84,6 +93,7 @@ app::Module module() {
         auto accounts = std::make_shared<Accounts>(services.db, *tokens, services.mailer,
                                                    [&services] { return services.public_url; });
         add_routes(router, services, accounts, tokens);
+        add_profile_routes(router, std::make_shared<Profiles>(services.db, *tokens));
         services.authenticator = [tokens](std::string_view token) { return tokens->authenticate(token); };
       },
       [](app::SeedContext& seed) {

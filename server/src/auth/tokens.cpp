@@ -113,4 +113,15 @@ void TokenService::revoke_all(db::Session& s, const std::string& user_id, std::s
             {clock_(), std::string(reason), user_id});
 }
 
+void TokenService::revoke_others(db::Session& s, const std::string& user_id, const std::string& keep,
+                                 std::string_view reason) {
+  s.execute(
+      "DELETE FROM access_tokens WHERE session_id IN (SELECT id FROM auth_sessions WHERE user_id = $1 AND id <> $2)",
+      {user_id, keep});
+  s.execute(
+      "UPDATE auth_sessions SET revoked_at = $1, revoked_reason = $2 WHERE user_id = $3 AND id <> $4"
+      " AND revoked_at IS NULL",
+      {clock_(), std::string(reason), user_id, keep});
+}
+
 }  // namespace orvanta::auth

@@ -41,6 +41,9 @@ class TokenService {
   std::optional<std::string> session_of_refresh_token(const std::string& refresh_token);
   // Ends every session of the user inside the caller's transaction (e.g. after a password reset).
   void revoke_all(db::Session& session, const std::string& user_id, std::string_view reason);
+  // Ends every session of the user but `keep` inside the caller's transaction (a password change).
+  void revoke_others(db::Session& session, const std::string& user_id, const std::string& keep,
+                     std::string_view reason);
 
  private:
   std::string issue_access(db::Session& session, const std::string& session_id, std::int64_t now);
