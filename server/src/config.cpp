@@ -1,5 +1,6 @@
 #include "config.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 
@@ -25,6 +26,59 @@ bool parse_flag(const std::string& name, const std::string& text) {
   if (text == "1" || text == "true" || text == "yes" || text == "on") return true;
   if (text == "0" || text == "false" || text == "no" || text == "off") return false;
   throw ConfigError(name + " debe ser 1 o 0");
+}
+
+// "plan=price,plan=price" (spaces around the parts allowed).
+std::map<std::string, std::string> parse_prices(const std::string& text) {
+  std::map<std::string, std::string> prices;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const auto end = std::min(text.find(',', start), text.size());
+    std::string entry = text.substr(start, end - start);
+    const auto equals = entry.find('=');
+    auto trim = [](std::string part) {
+      while (!part.empty() && part.front() == ' ') part.erase(part.begin());
+      while (!part.empty() && part.back() == ' ') part.pop_back();
+      return part;
+    };
+    if (equals == std::string::npos || trim(entry.substr(0, equals)).empty() || trim(entry.substr(equals + 1)).empty())
+      throw ConfigError("ORVANTA_BILLING_PRICES debe tener la forma plan=precio,plan=precio");
+    prices[trim(entry.substr(0, equals))] = trim(entry.substr(equals + 1));
+    start = end + 1;
+  }
+  return prices;
+}
+
+// The payment provider's API is reached over HTTPS; plain HTTP only on this machine (a local stand-in).
+bool allowed_api_url(const std::string& url) {
+  if (url.starts_with("https://")) return url.size() > 8;
+  for (const char* local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
+    const std::string prefix(local);
+    if (url.starts_with(prefix) &&
+        (url.size() == prefix.size() || url[prefix.size()] == ':' || url[prefix.size()] == '/'))
+      return true;
+  }
+  return false;
+}
+
+void load_billing(BillingSettings& billing, const std::function<std::optional<std::string>(const char*)>& set) {
+  if (auto v = set("ORVANTA_BILLING_PROVIDER")) billing.provider = *v;
+  if (billing.provider != "sandbox" && billing.provider != "stripe")
+    throw ConfigError("ORVANTA_BILLING_PROVIDER debe ser sandbox o stripe");
+  if (auto v = set("ORVANTA_BILLING_API_URL")) billing.api_url = *v;
+  while (!billing.api_url.empty() && billing.api_url.back() == '/') billing.api_url.pop_back();
+  if (auto v = set("ORVANTA_BILLING_SECRET_KEY")) billing.secret_key = *v;
+  if (auto v = set("ORVANTA_BILLING_WEBHOOK_SECRET")) billing.webhook_secret = *v;
+  if (auto v = set("ORVANTA_BILLING_PRICES")) billing.prices = parse_prices(*v);
+  if (auto v = set("ORVANTA_BILLING_WEBHOOK_TOLERANCE_S"))
+    billing.webhook_tolerance_s = parse_number("ORVANTA_BILLING_WEBHOOK_TOLERANCE_S", *v, 1, 3600);
+  if (billing.provider != "stripe") return;
+  if (!allowed_api_url(billing.api_url)) throw ConfigError("ORVANTA_BILLING_API_URL debe ser una dirección https://");
+  if (billing.secret_key.empty())
+    throw ConfigError("ORVANTA_BILLING_PROVIDER=stripe necesita ORVANTA_BILLING_SECRET_KEY");
+  if (billing.webhook_secret.empty())
+    throw ConfigError("ORVANTA_BILLING_PROVIDER=stripe necesita ORVANTA_BILLING_WEBHOOK_SECRET");
+  if (billing.prices.empty()) throw ConfigError("ORVANTA_BILLING_PROVIDER=stripe necesita ORVANTA_BILLING_PRICES");
 }
 
 }  // namespace
@@ -65,6 +119,7 @@ Config load_config(const EnvLookup& env) {
   number("ORVANTA_ACCESS_TOKEN_TTL_S", config.access_token_ttl_s, 1, 24 * 3600);
   number("ORVANTA_REFRESH_TOKEN_TTL_S", config.refresh_token_ttl_s, 60, 365LL * 24 * 3600);
   if (auto v = set("ORVANTA_DEMO_PASSWORD")) config.demo_password = *v;
+  load_billing(config.billing, set);
   return config;
 }
 

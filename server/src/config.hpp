@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,15 @@ struct SmtpSettings {
   std::string user;
   std::string password;
   std::string from = "Orvanta <no-reply@orvanta.local>";
+};
+
+struct BillingSettings {
+  std::string provider = "sandbox";  // "sandbox": this server's own test checkout; "stripe": a Stripe-compatible API
+  std::string api_url = "https://api.stripe.com";
+  std::string secret_key;                     // the provider's API key (stripe only)
+  std::string webhook_secret;                 // signs the provider's event notices (stripe only)
+  std::map<std::string, std::string> prices;  // plan value -> the provider's price id
+  std::int64_t webhook_tolerance_s = 300;     // how old a signed event notice may be
 };
 
 // Server settings, read from ORVANTA_* environment variables. Every setting has a
@@ -28,6 +38,7 @@ struct Config {
   bool require_signature = false;
   std::string public_url;  // base of links in e-mails; empty: the address the server listens on
   SmtpSettings smtp;
+  BillingSettings billing;
   int threads = 4;
   std::int64_t request_timeout_ms = 30'000;  // to receive a whole request; also the idle keep-alive limit
   std::int64_t db_busy_timeout_ms = 5'000;   // how long SQLite waits for a lock before answering 503

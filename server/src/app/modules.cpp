@@ -2,6 +2,7 @@
 #include "app/health.hpp"
 #include "app/module.hpp"
 #include "auth/module.hpp"
+#include "billing/module.hpp"
 #include "community/module.hpp"
 #include "mail/mailer.hpp"
 #include "organizations/module.hpp"
@@ -20,6 +21,7 @@ std::vector<Module> all_modules() {
       organizations::module(),
       admin::module(),
       community::module(),
+      billing::module(),
       // One line per domain: organizations::module(), chat::module(), …
   };
 }

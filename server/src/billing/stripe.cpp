@@ -1,0 +1,162 @@
+#include "billing/stripe.hpp"
+
+#include <curl/curl.h>
+
+#include <boost/json.hpp>
+#include <cctype>
+#include <memory>
+#include <vector>
+
+#include "billing/stripe_events.hpp"
+#include "billing/webhook_signature.hpp"
+#include "core/log.hpp"
+#include "http/errors.hpp"
+#include "http/json.hpp"
+
+namespace orvanta::billing {
+namespace {
+
+namespace json = boost::json;
+
+constexpr const char* kProvider = "stripe";
+constexpr const char* kUnavailable = "No se pudo iniciar el pago con el proveedor. Inténtalo de nuevo más tarde.";
+constexpr std::size_t kMaxAnswer = 1024 * 1024;
+
+struct Answer {
+  long status = 0;
+  std::string body;
+};
+
+std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
+  auto* body = static_cast<std::string*>(user);
+  if (body->size() + size * count > kMaxAnswer) return 0;  // stops the transfer
+  body->append(data, size * count);
+  return size * count;
+}
+
+// One form POST to the provider's API, authenticated with the secret key.
+Answer post_form(const BillingSettings& settings, const std::string& path, const std::string& form) {
+  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+  if (!curl) throw std::runtime_error("curl_easy_init failed");
+  const std::string url = settings.api_url + path;
+  const std::string authorization = "Authorization: Bearer " + settings.secret_key;
+  curl_slist* headers = curl_slist_append(nullptr, authorization.c_str());
+  headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_guard(headers, &curl_slist_free_all);
+  Answer answer;
+  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+  // The settings allow plain HTTP only towards this machine.
+  curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https,http");
+  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, form.c_str());
+  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, collect);
+  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &answer.body);
+  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
+  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 30L);
+  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
+  const CURLcode rc = curl_easy_perform(curl.get());
+  if (rc != CURLE_OK) {
+    log::error(std::string("billing: the payment provider could not be reached: ") + curl_easy_strerror(rc));
+    throw http::HttpError(502, kUnavailable);
+  }
+  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &answer.status);
+  return answer;
+}
+
+}  // namespace
+
+std::string form_encode(const std::vector<std::pair<std::string, std::string>>& fields) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  auto encode = [](std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~') {
+        out += c;
+      } else {
+        out += '%';
+        out += kHex[byte >> 4];
+        out += kHex[byte & 15];
+      }
+    }
+    return out;
+  };
+  std::string form;
+  for (const auto& [name, value] : fields) {
+    if (!form.empty()) form += '&';
+    form += encode(name) + "=" + encode(value);
+  }
+  return form;
+}
+
+StripeProvider::StripeProvider(db::Database& db, const BillingSettings& settings, Clock clock)
+    : db_(db), settings_(settings), prices_(price_ids(settings.prices)), clock_(std::move(clock)) {}
+
+std::string StripeProvider::start_checkout(const CheckoutRequest& request) {
+  const std::string plan(request.plan.value);
+  std::vector<std::pair<std::string, std::string>> fields{
+      {"mode", "subscription"},
+      {"line_items[0][price]", prices_.at(plan)},
+      {"line_items[0][quantity]", "1"},
+      {"success_url", request.return_address},
+      {"cancel_url", request.return_address},
+      {"client_reference_id", request.organization_id},
+      {"metadata[organization_id]", request.organization_id},
+      {"metadata[plan]", plan},
+      // Copied onto the subscription, so its later events name the organization too.
+      {"subscription_data[metadata][organization_id]", request.organization_id},
+      {"subscription_data[metadata][plan]", plan},
+  };
+  if (!request.customer_email.empty()) fields.emplace_back("customer_email", request.customer_email);
+  const auto answer = post_form(settings_, "/v1/checkout/sessions", form_encode(fields));
+  std::optional<std::string> url;
+  json::error_code ec;
+  const auto body = json::parse(answer.body, ec);
+  if (!ec && body.is_object()) {
+    if (const auto* found = body.as_object().if_contains("url"); found && found->is_string())
+      url = std::string(found->as_string());
+  }
+  if (answer.status / 100 != 2 || !url || !(url->starts_with("https://") || url->starts_with("http://"))) {
+    // The provider's own error text stays out of the log: it may echo parts of the request.
+    log::error("billing: the payment provider refused the checkout session (HTTP " + std::to_string(answer.status) +
+               ")");
+    throw http::HttpError(502, kUnavailable);
+  }
+  return *url;
+}
+
+http::Response StripeProvider::receive_event(const http::Request& request) {
+  const auto header = request.header("stripe-signature");
+  const auto verdict = check_webhook_signature(header.value_or(""), request.body, settings_.webhook_secret,
+                                               clock_() / 1000, settings_.webhook_tolerance_s);
+  if (verdict != WebhookSignature::valid) {
+    log::line("billing: event notice refused (bad or missing signature)");
+    return http::error_response(400, "La firma del aviso no es válida");
+  }
+  const auto event = http::parse_json(request.body);
+  auto change = subscription_change_from_event(event, prices_);
+  if (change) {
+    const bool stored = db_.transaction([&](db::Session& s) {
+      if (change->organization_id.empty() && change->provider_subscription_id)
+        change->organization_id =
+            organization_of_provider_subscription(s, kProvider, *change->provider_subscription_id).value_or("");
+      if (change->organization_id.empty() ||
+          s.execute("SELECT 1 FROM organizations WHERE id = $1", {change->organization_id}).empty())
+        return false;
+      return record_subscription(s, *change, clock_());
+    });
+    // Acknowledged either way: a notice about an organization that is gone is not worth retrying.
+    if (!stored) log::line("billing: event notice for an unknown organization or subscription ignored");
+  }
+  return http::data_response(json::object{{"received", true}});
+}
+
+void StripeProvider::add_routes(http::Router& router) {
+  http::RouteOptions options;
+  options.max_body = 512 * 1024;
+  router.add(
+      "POST", "/api/billing/webhook", [this](http::Context& c) { return receive_event(c.request); }, options);
+}
+
+}  // namespace orvanta::billing
