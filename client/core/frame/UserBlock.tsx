@@ -8,14 +8,11 @@ export interface UserBlockProps {
   collapsed: boolean;
 }
 
-// The profile screen registers its own route; until then the path shows the not-found page.
-const PROFILE_PATH: string = "/profile";
-
 function Actions({ onLogout }: { onLogout: () => void }) {
   return (
     <div className="flex flex-col gap-0.5">
       <Link
-        to={PROFILE_PATH}
+        to="/profile"
         className="flex items-center gap-2 rounded-md px-2 py-1.5 text-sm text-stone-700 hover:bg-stone-100"
       >
         <Icon name="profile" size={16} />
