@@ -112,10 +112,14 @@ http::Response SandboxProvider::confirm(const std::string& session_id) {
 
 void SandboxProvider::add_routes(http::Router& router) {
   // The address itself is the credential: the page opens outside the client, without its token.
-  router.add("GET", "/billing/checkout/{sessionId}",
-             [this](http::Context& c) { return page(c.params.text("sessionId")); });
-  router.add("POST", "/billing/checkout/{sessionId}",
-             [this](http::Context& c) { return confirm(c.params.text("sessionId")); });
+  http::RouteOptions options;
+  options.secret_path = true;
+  router.add(
+      "GET", "/billing/checkout/{sessionId}", [this](http::Context& c) { return page(c.params.text("sessionId")); },
+      options);
+  router.add(
+      "POST", "/billing/checkout/{sessionId}", [this](http::Context& c) { return confirm(c.params.text("sessionId")); },
+      options);
 }
 
 }  // namespace orvanta::billing

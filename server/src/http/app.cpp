@@ -77,15 +77,16 @@ Response App::handle(const Request& request) const {
   const auto started = std::chrono::steady_clock::now();
   const OriginKind origin = classify_origin(request, settings_.public_origin);
   Response response;
+  std::string logged_path = request.path;
   try {
-    response = dispatch(request, origin);
+    response = dispatch(request, origin, logged_path);
   } catch (const HttpError& e) {
     response = error_response(e.status, e.what());
   } catch (const db::Unavailable& e) {
     log::error(std::string("database unavailable: ") + e.what());
     response = error_response(503, text::unavailable);
   } catch (const std::exception& e) {
-    log::error(std::string("failed ") + request.method + " " + request.path + ": " + e.what());
+    log::error(std::string("failed ") + request.method + " " + logged_path + ": " + e.what());
     response = error_response(500, text::internal);
   }
   if (origin == OriginKind::shell) add_cors_headers(response);
@@ -93,15 +94,16 @@ Response App::handle(const Request& request) const {
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   // The query string may carry a token (the WebSocket address), so only the path is logged.
   std::ostringstream line;
-  line << "access " << request.peer << ' ' << request.method << ' ' << request.path << ' ' << response.status << ' '
+  line << "access " << request.peer << ' ' << request.method << ' ' << logged_path << ' ' << response.status << ' '
        << elapsed / 1000 << '.' << (elapsed % 1000) / 100 << "ms";
   log::line(line.str());
   return response;
 }
 
-Response App::dispatch(const Request& request, OriginKind origin) const {
+Response App::dispatch(const Request& request, OriginKind origin, std::string& logged_path) const {
   const bool api = request.path == "/api" || request.path.starts_with("/api/");
   auto match = router_.match(request.method, request.path);
+  if (match.route && match.route->options.secret_path) logged_path = match.route->pattern;
   // Outside /api are the client's files, except the few pages the server renders itself
   // (the sandbox checkout), which are routes like the calls.
   if (!api && match.kind == RouteMatch::Kind::not_found) {

@@ -46,7 +46,8 @@ class App {
   std::optional<Response> check_signature(const Request& request) const;
 
  private:
-  Response dispatch(const Request& request, OriginKind origin) const;
+  // Sets `logged_path` to what the access log may show of the path.
+  Response dispatch(const Request& request, OriginKind origin, std::string& logged_path) const;
   Response serve_client(const Request& request) const;
   std::shared_ptr<const std::string> compressed_file(const StaticFile& file) const;
 

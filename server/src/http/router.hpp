@@ -49,6 +49,8 @@ struct RouteOptions {
   bool authenticated = false;
   std::size_t max_body = 64 * 1024;
   std::optional<RateRule> rate;
+  // The path itself is a credential (a one-use address): the access log shows the pattern instead.
+  bool secret_path = false;
 };
 
 struct Route {

@@ -176,6 +176,11 @@ TEST_P(BillingCalls, SandboxCheckoutFromStartToActivePlan) {
   EXPECT_EQ(demo.call("GET", third_page, "").status, 404);
   EXPECT_EQ(demo.call("POST", third_page, "", std::string(), {{"origin", base}}).status, 404);
   EXPECT_EQ(text(demo.call("GET", billing, ana).json().at("data"), "plan"), "institucion");
+
+  // The session id is the credential: the access log shows the route, never the id.
+  const std::string log = demo.server->output();
+  EXPECT_EQ(log.find(page_path), std::string::npos);
+  EXPECT_NE(log.find("POST /billing/checkout/{sessionId} 303"), std::string::npos);
 }
 
 // A stand-in for the payment provider's API: answers each POST with the given status and body
