@@ -137,7 +137,8 @@ void add_routes(http::Router& router, const app::Services& services, std::shared
         accounts->verify_email(c.params.text("token"));
         return message_answer("Tu correo electrónico ha sido verificado correctamente.");
       },
-      sensitive);
+      // The token in the path is a credential: the access log shows the pattern instead.
+      http::RouteOptions{.rate = sensitive.rate, .secret_path = true});
 }
 
 }  // namespace orvanta::auth

@@ -108,6 +108,10 @@ TEST_P(AuthFlow, PasswordResetAndEmailVerificationLinksWorkOnce) {
   auto twice = call("GET", "/api/auth/verify-email/" + verify_token);
   EXPECT_EQ(twice.status, 400);
   EXPECT_EQ(twice.error(), "El enlace de verificación no es válido o ha expirado");
+  // The access log names the route, never the token (only the mailed link carries it).
+  const std::string log = server_->output();
+  EXPECT_NE(log.find("GET /api/auth/verify-email/{token} 200"), std::string::npos);
+  EXPECT_EQ(log.find("GET /api/auth/verify-email/" + verify_token), std::string::npos);
 
   // The same answer whether or not the address has an account.
   auto known = post("/api/auth/forgot-password", {{"email", "rosa@example.com"}});
