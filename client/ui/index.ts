@@ -9,3 +9,4 @@ export { Modal, type ModalProps, type ModalSize } from "./Modal";
 export { QueryError, type QueryErrorProps } from "./QueryError";
 export { Spinner } from "./Spinner";
 export { StatCard, type StatCardColor, type StatCardProps } from "./StatCard";
+export { TextArea, type TextAreaProps } from "./TextArea";

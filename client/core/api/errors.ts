@@ -12,3 +12,8 @@ export class ApiResponseError extends Error {
 export function isApiResponseError(error: unknown): error is ApiResponseError {
   return error instanceof ApiResponseError;
 }
+
+/** The server's own sentence for a failed call, or the screen's fixed one when there is no answer. */
+export function failureText(error: unknown, fallback: string): string {
+  return isApiResponseError(error) && error.message !== "" ? error.message : fallback;
+}

@@ -1,12 +1,12 @@
 import { type ChangeEvent, type FormEvent, useState } from "react";
-import { isApiResponseError } from "../api/errors";
+import { failureText } from "../api/errors";
 import type { FieldErrors } from "./validation";
 
 export const UNEXPECTED_ERROR = "Ocurrió un error inesperado. Intenta de nuevo más tarde.";
 
 /** The banner text for a failed submit: the server's sentence, or the generic one. */
 export function bannerMessage(error: unknown): string {
-  return isApiResponseError(error) ? error.message : UNEXPECTED_ERROR;
+  return failureText(error, UNEXPECTED_ERROR);
 }
 
 /**

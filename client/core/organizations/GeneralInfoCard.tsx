@@ -1,9 +1,8 @@
 import { useId, useState } from "react";
-import { Alert, Button, Card, CardBody, CardHeader, Input } from "../../ui";
+import { Alert, Button, Card, CardBody, CardHeader, Input, TextArea } from "../../ui";
+import { failureText } from "../api/errors";
 import type { Organization } from "../organization/types";
 import { useUpdateOrganization } from "./api";
-import { failureText } from "./failure";
-import { TextArea } from "./TextArea";
 
 /** Name and description of the organization; starts from `org` as the context holds it. */
 export function GeneralInfoCard({ orgId, org }: { orgId: string; org: Organization | null }) {

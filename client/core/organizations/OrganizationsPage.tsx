@@ -1,12 +1,11 @@
 import { useState } from "react";
-import { Alert, Button, Card, CardBody, CardHeader, Icon, Input } from "../../ui";
+import { Alert, Button, Card, CardBody, CardHeader, Icon, Input, TextArea } from "../../ui";
+import { failureText } from "../api/errors";
 import { useOrganization } from "../organization/OrganizationContext";
 import type { Organization } from "../organization/types";
 import { useCreateOrganization } from "./api";
-import { failureText } from "./failure";
 import { RoleBadge } from "./RoleBadge";
 import { slugFromName } from "./slug";
-import { TextArea } from "./TextArea";
 
 function CreateOrganizationForm({ onCreated }: { onCreated: () => void }) {
   const [name, setName] = useState("");

@@ -1,9 +1,9 @@
 import { useId, useState } from "react";
 import { Alert, Button, Card, CardBody, CardHeader } from "../../ui";
+import { failureText } from "../api/errors";
 import { FEATURE_DEFAULTS, FEATURE_SETTINGS, type FeatureMap } from "../organization/features";
 import type { Organization } from "../organization/types";
 import { useSaveFeatures } from "./api";
-import { failureText } from "./failure";
 import { SectionSwitch } from "./SectionSwitch";
 
 /**

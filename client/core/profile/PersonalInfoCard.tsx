@@ -1,5 +1,5 @@
 import { type ChangeEvent, type FormEvent, useId, useState } from "react";
-import { Button, Card, CardBody, CardHeader, Input } from "../../ui";
+import { Button, Card, CardBody, CardHeader, Input, TextArea } from "../../ui";
 import { type Profile, useUpdateProfile } from "./api";
 import {
   BIO_MAX_LENGTH,
@@ -86,10 +86,8 @@ export function PersonalInfoCard({ userId, profile, loadFailed }: PersonalInfoCa
             onChange={change("phone")}
           />
           <div className="flex flex-col gap-1">
-            <label htmlFor={bioId} className="text-sm font-medium text-stone-700">
-              Biografia
-            </label>
-            <textarea
+            <TextArea
+              label="Biografia"
               id={bioId}
               rows={3}
               maxLength={BIO_MAX_LENGTH}
@@ -97,7 +95,7 @@ export function PersonalInfoCard({ userId, profile, loadFailed }: PersonalInfoCa
               aria-describedby={counterId}
               value={fields.bio}
               onChange={change("bio")}
-              className="w-full resize-y rounded-lg border border-stone-300 bg-white px-3 py-2 text-stone-900 placeholder:text-stone-400 focus:outline-2 focus:outline-offset-0 focus:outline-amber-500"
+              className="resize-y"
             />
             <p id={counterId} className="self-end text-xs text-stone-500">
               {bioCounter(fields.bio)}
