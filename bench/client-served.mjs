@@ -10,7 +10,7 @@ import { extname, join, normalize } from "node:path";
 import { fileURLToPath } from "node:url";
 
 export const repoRoot = fileURLToPath(new URL("../", import.meta.url));
-export const clientDist = join(repoRoot, "client/dist");
+export const clientDist = join(repoRoot, "client/dist-web");
 
 const TYPES = {
   ".html": "text/html",
@@ -75,7 +75,7 @@ async function startApiServer(binary) {
 
 export async function serveClient() {
   if (!existsSync(join(clientDist, "index.html"))) {
-    throw new Error("client/dist is missing: build the client first (cd client && npx vite build)");
+    throw new Error("client/dist-web is missing: build the client first (./orvanta test builds it)");
   }
   const binary = process.env.ORVANTA_SERVER_BIN ?? join(repoRoot, "build/bin/orvanta-server");
   return existsSync(binary) ? startApiServer(binary) : startStatic();
