@@ -27,8 +27,10 @@ struct DemoServer {
     const auto modules = app::all_modules();
     db::migrate(database.db(), app::all_migrations(modules));
     app::seed_demo(database.db(), modules, kPassword, database.data_dir());
+    // No signing key: these calls stand for any client, whatever key the calling shell has set.
     std::map<std::string, std::string> env{{"ORVANTA_DATA_DIR", database.data_dir()},
-                                           {"ORVANTA_DATABASE_URL", database.url()}};
+                                           {"ORVANTA_DATABASE_URL", database.url()},
+                                           {"ORVANTA_SIGNING_KEY", ""}};
     for (const auto& [name, value] : extra_env) env[name] = value;
     server.emplace(env);
   }
