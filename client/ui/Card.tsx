@@ -1,4 +1,4 @@
-import type { HTMLAttributes } from "react";
+import { type HTMLAttributes, type ReactNode, useId } from "react";
 
 export type CardVariant = "default" | "dark" | "accent";
 
@@ -29,4 +29,25 @@ export function CardBody({ className = "", ...rest }: HTMLAttributes<HTMLDivElem
 
 export function CardFooter({ className = "", ...rest }: HTMLAttributes<HTMLDivElement>) {
   return <div className={`border-t border-stone-200 px-6 py-4 ${className}`} {...rest} />;
+}
+
+export interface TitledCardProps {
+  title: string;
+  bodyClassName?: string;
+  children: ReactNode;
+}
+
+/** A card with a heading, announced as a region named by that heading. */
+export function TitledCard({ title, bodyClassName, children }: TitledCardProps) {
+  const headingId = useId();
+  return (
+    <Card role="region" aria-labelledby={headingId}>
+      <CardHeader>
+        <h2 id={headingId} className="text-lg font-semibold text-stone-900">
+          {title}
+        </h2>
+      </CardHeader>
+      <CardBody className={bodyClassName}>{children}</CardBody>
+    </Card>
+  );
 }

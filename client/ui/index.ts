@@ -1,7 +1,16 @@
 export { Alert, type AlertProps, type AlertVariant } from "./Alert";
 export { Avatar, type AvatarProps, type AvatarSize, initials } from "./Avatar";
 export { Button, type ButtonProps, type ButtonSize, type ButtonVariant } from "./Button";
-export { Card, CardBody, CardFooter, CardHeader, type CardProps, type CardVariant } from "./Card";
+export {
+  Card,
+  CardBody,
+  CardFooter,
+  CardHeader,
+  type CardProps,
+  type CardVariant,
+  TitledCard,
+  type TitledCardProps,
+} from "./Card";
 export { Input, type InputProps } from "./Input";
 export { ICON_NAMES, Icon, type IconName, type IconProps } from "./icons";
 export { LoadingSpinner } from "./LoadingSpinner";

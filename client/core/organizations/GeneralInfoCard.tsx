@@ -1,5 +1,5 @@
-import { useId, useState } from "react";
-import { Alert, Button, Card, CardBody, CardHeader, Input, TextArea } from "../../ui";
+import { useState } from "react";
+import { Alert, Button, Input, TextArea, TitledCard } from "../../ui";
 import { failureText } from "../api/errors";
 import type { Organization } from "../organization/types";
 import { useUpdateOrganization } from "./api";
@@ -10,41 +10,33 @@ export function GeneralInfoCard({ orgId, org }: { orgId: string; org: Organizati
   const [description, setDescription] = useState(org?.description ?? "");
   const update = useUpdateOrganization(orgId);
 
-  const headingId = useId();
   return (
-    <Card role="region" aria-labelledby={headingId}>
-      <CardHeader>
-        <h2 id={headingId} className="text-lg font-semibold">
-          Informacion general
-        </h2>
-      </CardHeader>
-      <CardBody>
-        <form
-          className="flex flex-col gap-4"
-          onSubmit={(event) => {
-            event.preventDefault();
-            const trimmed = description.trim();
-            update.mutate({ name: name.trim(), description: trimmed === "" ? null : trimmed });
-          }}
-        >
-          {update.isSuccess && <Alert variant="success">Organizacion actualizada exitosamente</Alert>}
-          {update.isError && (
-            <Alert variant="error">{failureText(update.error, "Error al actualizar la organizacion")}</Alert>
-          )}
-          <Input label="Nombre" required value={name} onChange={(event) => setName(event.target.value)} />
-          <TextArea
-            label="Descripcion"
-            rows={3}
-            value={description}
-            onChange={(event) => setDescription(event.target.value)}
-          />
-          <div>
-            <Button type="submit" loading={update.isPending}>
-              Guardar cambios
-            </Button>
-          </div>
-        </form>
-      </CardBody>
-    </Card>
+    <TitledCard title="Informacion general">
+      <form
+        className="flex flex-col gap-4"
+        onSubmit={(event) => {
+          event.preventDefault();
+          const trimmed = description.trim();
+          update.mutate({ name: name.trim(), description: trimmed === "" ? null : trimmed });
+        }}
+      >
+        {update.isSuccess && <Alert variant="success">Organizacion actualizada exitosamente</Alert>}
+        {update.isError && (
+          <Alert variant="error">{failureText(update.error, "Error al actualizar la organizacion")}</Alert>
+        )}
+        <Input label="Nombre" required value={name} onChange={(event) => setName(event.target.value)} />
+        <TextArea
+          label="Descripcion"
+          rows={3}
+          value={description}
+          onChange={(event) => setDescription(event.target.value)}
+        />
+        <div>
+          <Button type="submit" loading={update.isPending}>
+            Guardar cambios
+          </Button>
+        </div>
+      </form>
+    </TitledCard>
   );
 }

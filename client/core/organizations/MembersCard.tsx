@@ -1,6 +1,6 @@
 import { useQuery } from "@tanstack/react-query";
 import { useId, useState } from "react";
-import { Alert, Button, Card, CardBody, CardHeader, Input } from "../../ui";
+import { Alert, Button, Input, TitledCard } from "../../ui";
 import { useApiClient } from "../api/ApiClientContext";
 import { failureText } from "../api/errors";
 import { membersQuery, useAddMember, useRemoveMember } from "./api";
@@ -108,18 +108,10 @@ function MemberList({ orgId }: { orgId: string }) {
 
 /** The organization's members: adding by user id with a role, and removing at once. */
 export function MembersCard({ orgId }: { orgId: string }) {
-  const headingId = useId();
   return (
-    <Card role="region" aria-labelledby={headingId}>
-      <CardHeader>
-        <h2 id={headingId} className="text-lg font-semibold">
-          Miembros
-        </h2>
-      </CardHeader>
-      <CardBody className="flex flex-col gap-6">
-        <AddMemberForm orgId={orgId} />
-        <MemberList orgId={orgId} />
-      </CardBody>
-    </Card>
+    <TitledCard title="Miembros" bodyClassName="flex flex-col gap-6">
+      <AddMemberForm orgId={orgId} />
+      <MemberList orgId={orgId} />
+    </TitledCard>
   );
 }

@@ -1,5 +1,5 @@
-import { useId, useState } from "react";
-import { Alert, Button, Card, CardBody, CardHeader } from "../../ui";
+import { useState } from "react";
+import { Alert, Button, TitledCard } from "../../ui";
 import { failureText } from "../api/errors";
 import { FEATURE_DEFAULTS, FEATURE_SETTINGS, type FeatureMap } from "../organization/features";
 import type { Organization } from "../organization/types";
@@ -17,40 +17,32 @@ export function SectionsCard({ orgId, org }: { orgId: string; org: Organization 
   }));
   const save = useSaveFeatures(orgId);
 
-  const headingId = useId();
   return (
-    <Card role="region" aria-labelledby={headingId}>
-      <CardHeader>
-        <h2 id={headingId} className="text-lg font-semibold">
-          Secciones habilitadas
-        </h2>
-      </CardHeader>
-      <CardBody className="flex flex-col gap-4">
-        <p className="text-sm text-stone-600">
-          Activa o desactiva las secciones disponibles para los miembros de esta organizacion.
-        </p>
-        {save.isSuccess && <Alert variant="success">Secciones actualizadas exitosamente</Alert>}
-        {save.isError && (
-          <Alert variant="error">{failureText(save.error, "Error al actualizar las secciones")}</Alert>
-        )}
-        <div className="divide-y divide-stone-200">
-          {FEATURE_SETTINGS.map(({ key, label, description }) => (
-            <SectionSwitch
-              key={key}
-              label={label}
-              description={description}
-              // A key missing from the map counts as on, as everywhere else.
-              checked={sections[key] ?? true}
-              onChange={(on) => setSections((current) => ({ ...current, [key]: on }))}
-            />
-          ))}
-        </div>
-        <div>
-          <Button loading={save.isPending} onClick={() => save.mutate(sections)}>
-            Guardar secciones
-          </Button>
-        </div>
-      </CardBody>
-    </Card>
+    <TitledCard title="Secciones habilitadas" bodyClassName="flex flex-col gap-4">
+      <p className="text-sm text-stone-600">
+        Activa o desactiva las secciones disponibles para los miembros de esta organizacion.
+      </p>
+      {save.isSuccess && <Alert variant="success">Secciones actualizadas exitosamente</Alert>}
+      {save.isError && (
+        <Alert variant="error">{failureText(save.error, "Error al actualizar las secciones")}</Alert>
+      )}
+      <div className="divide-y divide-stone-200">
+        {FEATURE_SETTINGS.map(({ key, label, description }) => (
+          <SectionSwitch
+            key={key}
+            label={label}
+            description={description}
+            // A key missing from the map counts as on, as everywhere else.
+            checked={sections[key] ?? true}
+            onChange={(on) => setSections((current) => ({ ...current, [key]: on }))}
+          />
+        ))}
+      </div>
+      <div>
+        <Button loading={save.isPending} onClick={() => save.mutate(sections)}>
+          Guardar secciones
+        </Button>
+      </div>
+    </TitledCard>
   );
 }

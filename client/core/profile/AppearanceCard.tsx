@@ -1,4 +1,4 @@
-import { Card, CardBody, CardHeader } from "../../ui";
+import { TitledCard } from "../../ui";
 import { useAppearance } from "../appearance/AppearanceContext";
 import { type FontSize, ROOT_FONT_SIZES, type Theme } from "../appearance/appearance";
 import { type Choice, ChoiceGroup } from "./ChoiceGroup";
@@ -49,14 +49,9 @@ function FontSample({ size }: { size: FontSize }) {
 export function AppearanceCard() {
   const { theme, fontSize, setTheme, setFontSize } = useAppearance();
   return (
-    <Card>
-      <CardHeader>
-        <h2 className="text-lg font-semibold text-stone-900">Aspecto</h2>
-      </CardHeader>
-      <CardBody className="flex flex-col gap-6">
-        <ChoiceGroup legend="Tema" choices={THEMES} value={theme} onChange={setTheme} />
-        <ChoiceGroup legend="Tamano de fuente" choices={FONT_SIZES} value={fontSize} onChange={setFontSize} />
-      </CardBody>
-    </Card>
+    <TitledCard title="Aspecto" bodyClassName="flex flex-col gap-6">
+      <ChoiceGroup legend="Tema" choices={THEMES} value={theme} onChange={setTheme} />
+      <ChoiceGroup legend="Tamano de fuente" choices={FONT_SIZES} value={fontSize} onChange={setFontSize} />
+    </TitledCard>
   );
 }

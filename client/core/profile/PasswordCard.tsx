@@ -1,5 +1,5 @@
 import { type ChangeEvent, type FormEvent, useState } from "react";
-import { Button, Card, CardBody, CardHeader, Input } from "../../ui";
+import { Button, Input, TitledCard } from "../../ui";
 import { useChangePassword } from "./api";
 import { EMPTY_PASSWORD_FIELDS, type PasswordFields, passwordChange, passwordError } from "./form-rules";
 import { type Notice, NoticeBox } from "./Notice";
@@ -34,42 +34,37 @@ export function PasswordCard() {
   }
 
   return (
-    <Card>
-      <CardHeader>
-        <h2 className="text-lg font-semibold text-stone-900">Cambiar contrasena</h2>
-      </CardHeader>
-      <CardBody>
-        <form noValidate onSubmit={submit} className="flex flex-col gap-4">
-          <NoticeBox notice={notice} />
-          <Input
-            label="Contrasena actual"
-            type="password"
-            autoComplete="current-password"
-            value={fields.currentPassword}
-            onChange={edit("currentPassword")}
-          />
-          <Input
-            label="Nueva contrasena"
-            type="password"
-            autoComplete="new-password"
-            placeholder="Minimo 8 caracteres"
-            value={fields.newPassword}
-            onChange={edit("newPassword")}
-          />
-          <Input
-            label="Confirmar nueva contrasena"
-            type="password"
-            autoComplete="new-password"
-            value={fields.confirmPassword}
-            onChange={edit("confirmPassword")}
-          />
-          <div className="flex justify-end">
-            <Button type="submit" loading={change.isPending}>
-              Cambiar contrasena
-            </Button>
-          </div>
-        </form>
-      </CardBody>
-    </Card>
+    <TitledCard title="Cambiar contrasena">
+      <form noValidate onSubmit={submit} className="flex flex-col gap-4">
+        <NoticeBox notice={notice} />
+        <Input
+          label="Contrasena actual"
+          type="password"
+          autoComplete="current-password"
+          value={fields.currentPassword}
+          onChange={edit("currentPassword")}
+        />
+        <Input
+          label="Nueva contrasena"
+          type="password"
+          autoComplete="new-password"
+          placeholder="Minimo 8 caracteres"
+          value={fields.newPassword}
+          onChange={edit("newPassword")}
+        />
+        <Input
+          label="Confirmar nueva contrasena"
+          type="password"
+          autoComplete="new-password"
+          value={fields.confirmPassword}
+          onChange={edit("confirmPassword")}
+        />
+        <div className="flex justify-end">
+          <Button type="submit" loading={change.isPending}>
+            Cambiar contrasena
+          </Button>
+        </div>
+      </form>
+    </TitledCard>
   );
 }

@@ -1,5 +1,5 @@
 import { type ChangeEvent, type FormEvent, useId, useState } from "react";
-import { Button, Card, CardBody, CardHeader, Input, TextArea } from "../../ui";
+import { Button, Input, TextArea, TitledCard } from "../../ui";
 import { type Profile, useUpdateProfile } from "./api";
 import {
   BIO_MAX_LENGTH,
@@ -53,61 +53,56 @@ export function PersonalInfoCard({ userId, profile, loadFailed }: PersonalInfoCa
   }
 
   return (
-    <Card>
-      <CardHeader>
-        <h2 className="text-lg font-semibold text-stone-900">Informacion personal</h2>
-      </CardHeader>
-      <CardBody>
-        <form noValidate onSubmit={save} className="flex flex-col gap-4">
-          <NoticeBox notice={notice ?? (loadFailed && !saveStarted ? LOAD_FAILED : null)} />
-          <div className="grid gap-4 sm:grid-cols-2">
-            <Input
-              label="Nombre"
-              autoComplete="given-name"
-              maxLength={100}
-              value={fields.firstName}
-              onChange={change("firstName")}
-            />
-            <Input
-              label="Apellido"
-              autoComplete="family-name"
-              maxLength={100}
-              value={fields.lastName}
-              onChange={change("lastName")}
-            />
-          </div>
+    <TitledCard title="Informacion personal">
+      <form noValidate onSubmit={save} className="flex flex-col gap-4">
+        <NoticeBox notice={notice ?? (loadFailed && !saveStarted ? LOAD_FAILED : null)} />
+        <div className="grid gap-4 sm:grid-cols-2">
           <Input
-            label="Telefono"
-            type="tel"
-            autoComplete="tel"
-            placeholder="Opcional"
-            maxLength={40}
-            value={fields.phone}
-            onChange={change("phone")}
+            label="Nombre"
+            autoComplete="given-name"
+            maxLength={100}
+            value={fields.firstName}
+            onChange={change("firstName")}
           />
-          <div className="flex flex-col gap-1">
-            <TextArea
-              label="Biografia"
-              id={bioId}
-              rows={3}
-              maxLength={BIO_MAX_LENGTH}
-              placeholder="Cuentanos sobre ti..."
-              aria-describedby={counterId}
-              value={fields.bio}
-              onChange={change("bio")}
-              className="resize-y"
-            />
-            <p id={counterId} className="self-end text-xs text-stone-500">
-              {bioCounter(fields.bio)}
-            </p>
-          </div>
-          <div className="flex justify-end">
-            <Button type="submit" loading={update.isPending}>
-              Guardar cambios
-            </Button>
-          </div>
-        </form>
-      </CardBody>
-    </Card>
+          <Input
+            label="Apellido"
+            autoComplete="family-name"
+            maxLength={100}
+            value={fields.lastName}
+            onChange={change("lastName")}
+          />
+        </div>
+        <Input
+          label="Telefono"
+          type="tel"
+          autoComplete="tel"
+          placeholder="Opcional"
+          maxLength={40}
+          value={fields.phone}
+          onChange={change("phone")}
+        />
+        <div className="flex flex-col gap-1">
+          <TextArea
+            label="Biografia"
+            id={bioId}
+            rows={3}
+            maxLength={BIO_MAX_LENGTH}
+            placeholder="Cuentanos sobre ti..."
+            aria-describedby={counterId}
+            value={fields.bio}
+            onChange={change("bio")}
+            className="resize-y"
+          />
+          <p id={counterId} className="self-end text-xs text-stone-500">
+            {bioCounter(fields.bio)}
+          </p>
+        </div>
+        <div className="flex justify-end">
+          <Button type="submit" loading={update.isPending}>
+            Guardar cambios
+          </Button>
+        </div>
+      </form>
+    </TitledCard>
   );
 }
