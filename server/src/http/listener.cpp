@@ -143,7 +143,8 @@ class WebSocketSession final : public realtime::Socket, public std::enable_share
   void close_now() {
     if (closing_) return;
     closing_ = true;
-    queue_.clear();
+    // A write in flight still reads the front message and pops it when done: keep that one.
+    if (!queue_.empty()) queue_.erase(queue_.begin() + 1, queue_.end());
     ws_.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {});
   }
 
