@@ -109,6 +109,8 @@ TEST_P(AuthFlow, PasswordResetAndEmailVerificationLinksWorkOnce) {
   EXPECT_EQ(twice.status, 400);
   EXPECT_EQ(twice.error(), "El enlace de verificación no es válido o ha expirado");
   // The access log names the route, never the token (only the mailed link carries it).
+  // The log is read from the server's output as it arrives: wait for the second call's line.
+  EXPECT_TRUE(server_->wait_for_output("GET /api/auth/verify-email/{token} 400"));
   const std::string log = server_->output();
   EXPECT_NE(log.find("GET /api/auth/verify-email/{token} 200"), std::string::npos);
   EXPECT_EQ(log.find("GET /api/auth/verify-email/" + verify_token), std::string::npos);
