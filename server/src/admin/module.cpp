@@ -9,11 +9,7 @@
 namespace orvanta::admin {
 namespace {
 
-http::RouteOptions signed_in() {
-  http::RouteOptions options;
-  options.authenticated = true;
-  return options;
-}
+using http::signed_in;
 
 const char* const kSchema = R"sql(
 CREATE TABLE platform_staff (

@@ -82,8 +82,7 @@ void Profiles::change_password(const http::Principal& caller, const std::string&
 }
 
 void add_profile_routes(http::Router& router, std::shared_ptr<Profiles> profiles) {
-  http::RouteOptions signed_in;
-  signed_in.authenticated = true;
+  const auto signed_in = http::signed_in();
   // Each attempt costs a password hash, and a stolen session could guess the password here.
   http::RouteOptions password_change = signed_in;
   password_change.rate = http::RateRule{20, 15 * kMinute};

@@ -41,11 +41,7 @@ CREATE TABLE billing_checkout_sessions (
 CREATE INDEX billing_checkout_sessions_organization ON billing_checkout_sessions (organization_id);
 )sql";
 
-http::RouteOptions signed_in() {
-  http::RouteOptions options;
-  options.authenticated = true;
-  return options;
-}
+using http::signed_in;
 
 std::shared_ptr<CheckoutProvider> make_provider(app::Services& services) {
   if (services.config.billing.provider == "stripe")

@@ -15,11 +15,7 @@
 namespace orvanta::community {
 namespace {
 
-http::RouteOptions signed_in() {
-  http::RouteOptions options;
-  options.authenticated = true;
-  return options;
-}
+using http::signed_in;
 
 // Messages carry a sequence number: unread counts and read markers compare positions, not
 // clock readings that two messages may share.

@@ -53,6 +53,13 @@ struct RouteOptions {
   bool secret_path = false;
 };
 
+// The options of a call that needs a signed-in caller.
+inline RouteOptions signed_in() {
+  RouteOptions options;
+  options.authenticated = true;
+  return options;
+}
+
 struct Route {
   std::string method;
   std::string pattern;

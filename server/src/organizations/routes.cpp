@@ -25,11 +25,7 @@ constexpr const char* kUnknownMember = "Ese usuario no es miembro de esta organi
 constexpr const char* kLastAdmin = "La organización debe conservar al menos un administrador";
 constexpr const char* kBadRole = "El rol debe ser viewer, member, contributor, manager o admin";
 
-http::RouteOptions signed_in() {
-  http::RouteOptions options;
-  options.authenticated = true;
-  return options;
-}
+using http::signed_in;
 
 void require(const std::optional<std::string>& broken_rule) {
   if (broken_rule) throw HttpError(400, *broken_rule);
