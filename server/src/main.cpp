@@ -4,10 +4,10 @@
 #include <iostream>
 #include <vector>
 
+#include "app/config.hpp"
 #include "app/module.hpp"
 #include "app/runtime.hpp"
 #include "app/seed.hpp"
-#include "config.hpp"
 #include "core/crypto.hpp"
 #include "core/log.hpp"
 #include "db/database.hpp"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   try {
     crypto::initialise();
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    const Config config = load_config_from_environment();
+    const Config config = load_config(Settings::from_environment());
     std::filesystem::create_directories(config.data_dir);
     auto database =
         db::open({config.database_url, config.sqlite_path().string(), static_cast<std::size_t>(config.threads) + 2,

@@ -11,7 +11,7 @@ namespace orvanta::shell {
 
 struct Identity {
   std::string name = "Orvanta";
-  std::string version = "1.0.3";
+  std::string version = ORVANTA_VERSION;  // the product version, from contract/version.json
   std::string identifier = "com.orvantahub.desktop";
   std::string description = "Orvanta Desktop App";
   std::string package_name = "orvanta-desktop";

@@ -195,7 +195,7 @@ TEST(Windows, CommandsReachThePlatformWithParsedArguments) {
   EXPECT_EQ(monitors[0]["name"], "DP-1");
   EXPECT_EQ(monitors[0]["size"]["width"], 3840);
   EXPECT_EQ(monitors[0]["workArea"]["position"]["y"], 64);
-  EXPECT_EQ(shell.call("main", "app:version").value, "1.0.3");
+  EXPECT_EQ(shell.call("main", "app:version").value, ORVANTA_VERSION);
   EXPECT_EQ(shell.call("stage", "app:name").value, "Orvanta");
 }
 

@@ -43,7 +43,7 @@ TEST(Startup, BuildsTheContextOnAThreadWithAnEightMebibyteStack) {
   EXPECT_GE(stack, 8u * 1024 * 1024);
   EXPECT_FALSE(pthread_equal(builder, pthread_self()));
   EXPECT_EQ(context.identity.name, "Orvanta");
-  EXPECT_EQ(context.identity.version, "1.0.3");
+  EXPECT_EQ(context.identity.version, ORVANTA_VERSION);
   EXPECT_EQ(context.main_window.width, 1280);
   EXPECT_EQ(context.main_window.min_height, 600);
 }

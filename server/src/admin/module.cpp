@@ -1,15 +1,12 @@
 #include "admin/module.hpp"
 
-#include "admin/staff.hpp"
-#include "auth/accounts.hpp"
-#include "auth/profile.hpp"
+#include "admin/routes.hpp"
+#include "admin/store.hpp"
+#include "auth/users.hpp"
 #include "core/clock.hpp"
-#include "http/json.hpp"
 
 namespace orvanta::admin {
 namespace {
-
-using http::signed_in;
 
 const char* const kSchema = R"sql(
 CREATE TABLE platform_staff (
@@ -40,21 +37,6 @@ void seed(app::SeedContext& seed) {
 
 }  // namespace
 
-app::Module module() {
-  return {
-      "admin",
-      {{"admin/001-staff", kSchema, std::nullopt}},
-      [](http::Router& router, app::Services& services) {
-        router.add(
-            "GET", "/api/admin/me",
-            [&db = services.db](http::Context& c) {
-              auto profile = db.transaction([&](db::Session& s) { return require_staff(s, c.user().user_id); });
-              return http::data_response(profile.to_json());
-            },
-            signed_in());
-      },
-      seed,
-  };
-}
+app::Module module() { return {"admin", {{"admin/001-staff", kSchema, std::nullopt}}, add_routes, seed}; }
 
 }  // namespace orvanta::admin

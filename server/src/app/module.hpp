@@ -31,4 +31,8 @@ std::vector<Module> all_modules();
 // The migrations of all modules, in order.
 std::vector<db::Migration> all_migrations(const std::vector<Module>& modules);
 
+// The routes of all modules, installed in order (a module may leave what it provides to the
+// later ones in `services`, as auth does its authenticator).
+http::Router install_modules(const std::vector<Module>& modules, Services& services);
+
 }  // namespace orvanta::app

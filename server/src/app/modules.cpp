@@ -33,4 +33,11 @@ std::vector<db::Migration> all_migrations(const std::vector<Module>& modules) {
   return migrations;
 }
 
+http::Router install_modules(const std::vector<Module>& modules, Services& services) {
+  http::Router router;
+  for (const auto& module : modules)
+    if (module.install) module.install(router, services);
+  return router;
+}
+
 }  // namespace orvanta::app

@@ -7,6 +7,7 @@
 #include "db/database.hpp"
 #include "http/listener.hpp"
 #include "mail/mailer.hpp"
+#include "mail/settings.hpp"
 #include "realtime/hub.hpp"
 #include "realtime/pg_fanout.hpp"
 
@@ -14,7 +15,7 @@ namespace orvanta::app {
 
 struct Runtime::Parts {
   Parts(const Config& c, db::Database& database)
-      : config(c), mailer(database, c.smtp), services{config, database, mailer, hub, {}, {}, {}} {}
+      : config(c), mailer(database, mail::read_smtp_settings(c.settings)), services{config, database, mailer, hub} {}
 
   const Config& config;
   realtime::Hub hub;
@@ -30,9 +31,7 @@ struct Runtime::Parts {
 Runtime::Runtime(const Config& config, db::Database& db, const std::vector<Module>& modules)
     : parts_(std::make_unique<Parts>(config, db)) {
   auto& p = *parts_;
-  http::Router router;
-  for (const auto& module : modules)
-    if (module.install) module.install(router, p.services);
+  http::Router router = install_modules(modules, p.services);
 
   if (db.backend() == db::Backend::postgres) {
     auto fanout = std::make_unique<realtime::PgFanout>(db, config.database_url, p.hub);

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/config.hpp"
 #include "app/module.hpp"
-#include "config.hpp"
 
 namespace orvanta::realtime {
 class Hub;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "config.hpp"
+#include "app/config.hpp"
 #include "http/app.hpp"
 
 namespace orvanta::db {

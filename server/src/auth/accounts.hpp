@@ -1,33 +1,17 @@
 #pragma once
-#include <boost/json/object.hpp>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "auth/tokens.hpp"
+#include "auth/users.hpp"
 #include "core/clock.hpp"
 #include "db/database.hpp"
 #include "http/rate_limiter.hpp"
 #include "mail/mailer.hpp"
 
 namespace orvanta::auth {
-
-struct User {
-  std::string id;
-  std::string first_name;
-  std::string last_name;
-  std::string email;
-};
-
-// The user record as answers carry it.
-boost::json::object user_json(const User& user);
-
-struct Registration {
-  std::string first_name;
-  std::string last_name;
-  std::string email;
-  std::string password;
-};
 
 // Accounts: sign-up, sign-in, password recovery and e-mail verification. Throws
 // http::HttpError with the sentence to show when a request is refused.
@@ -50,8 +34,6 @@ class Accounts {
   void send_verification(db::Session& s, const User& user);
   std::string issue_one_time(db::Session& s, const std::string& user_id, std::string_view purpose,
                              std::int64_t lifetime_ms);
-  // Marks a one-time token used; the user it belongs to, or nullopt when invalid or spent.
-  std::optional<std::string> consume_one_time(db::Session& s, const std::string& token, std::string_view purpose);
 
   db::Database& db_;
   TokenService& tokens_;
@@ -62,8 +44,5 @@ class Accounts {
   http::RateLimiter failures_by_peer_;
   http::RateLimiter resets_by_address_;
 };
-
-// Adds the account when its address is free (demo data); returns the user either way.
-User ensure_user(db::Database& db, const Registration& registration, bool verified, std::int64_t now);
 
 }  // namespace orvanta::auth

@@ -3,9 +3,10 @@
 #include <memory>
 
 #include "auth/accounts.hpp"
-#include "auth/profile.hpp"
 #include "auth/routes.hpp"
+#include "auth/settings.hpp"
 #include "auth/tokens.hpp"
+#include "auth/users.hpp"
 #include "db/database.hpp"
 #include "mail/mailer.hpp"
 
@@ -86,14 +87,12 @@ app::Module module() {
       "auth",
       {{"auth/001-accounts", kAccountsSchema, std::nullopt}, {"auth/002-profile", kProfileSchema, std::nullopt}},
       [](http::Router& router, app::Services& services) {
+        const auto lifetimes = read_token_lifetimes(services.config.settings);
         // The services live as long as the router's handlers, which refer to them.
-        auto tokens = std::make_shared<TokenService>(
-            services.db,
-            TokenLifetimes{services.config.access_token_ttl_s * 1000, services.config.refresh_token_ttl_s * 1000});
+        auto tokens = std::make_shared<TokenService>(services.db, lifetimes);
         auto accounts = std::make_shared<Accounts>(services.db, *tokens, services.mailer,
                                                    [&services] { return services.public_url; });
-        add_routes(router, services, accounts, tokens);
-        add_profile_routes(router, std::make_shared<Profiles>(services.db, *tokens));
+        add_routes(router, services, accounts, tokens, lifetimes);
         services.authenticator = [tokens](std::string_view token) { return tokens->authenticate(token); };
       },
       [](app::SeedContext& seed) {

@@ -1,5 +1,11 @@
 #include "auth/routes.hpp"
 
+#include <variant>
+
+#include "auth/passwords.hpp"
+#include "auth/rules.hpp"
+#include "auth/store.hpp"
+#include "core/time.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
 
@@ -18,6 +24,31 @@ struct CookiePolicy {
   bool secure;
   std::int64_t max_age_s;
 };
+
+json::object user_json(const User& user) {
+  return {{"id", user.id}, {"firstName", user.first_name}, {"lastName", user.last_name}, {"email", user.email}};
+}
+
+json::value optional_json(const std::optional<std::string>& text) {
+  if (!text) return nullptr;
+  return json::value(*text);
+}
+
+json::object profile_json(const Profile& profile) {
+  auto object = user_json(profile.user);
+  object["phone"] = optional_json(profile.phone);
+  object["bio"] = optional_json(profile.bio);
+  object["role"] = profile.account_role;
+  object["emailVerified"] = profile.email_verified;
+  object["createdAt"] = iso_time(profile.created_at);
+  return object;
+}
+
+// The account went away while its token was still valid.
+Profile profile_or_signed_out(std::optional<Profile> profile) {
+  if (!profile) throw HttpError(401, http::text::unauthenticated);
+  return std::move(*profile);
+}
 
 std::string refresh_cookie(const CookiePolicy& policy, const std::string& value, std::int64_t max_age_s) {
   std::string cookie(kRefreshCookie);
@@ -44,11 +75,8 @@ Response clear_cookie(const CookiePolicy& policy, Response response) {
 
 Response message_answer(std::string_view message) { return http::data_response(json::object{{"message", message}}); }
 
-}  // namespace
-
-void add_routes(http::Router& router, const app::Services& services, std::shared_ptr<Accounts> accounts,
-                std::shared_ptr<TokenService> tokens) {
-  const CookiePolicy policy{services.config.public_url.starts_with("https://"), services.config.refresh_token_ttl_s};
+void add_session_routes(http::Router& router, const CookiePolicy& policy, std::shared_ptr<Accounts> accounts,
+                        std::shared_ptr<TokenService> tokens) {
   const http::RouteOptions sensitive{.rate = http::RateRule{30, 15 * kMinute}};
 
   router.add("POST", "/api/auth/register",
@@ -139,6 +167,71 @@ void add_routes(http::Router& router, const app::Services& services, std::shared
       },
       // The token in the path is a credential: the access log shows the pattern instead.
       http::RouteOptions{.rate = sensitive.rate, .secret_path = true});
+}
+
+void add_profile_routes(http::Router& router, db::Database& db, std::shared_ptr<TokenService> tokens) {
+  const auto signed_in = http::signed_in();
+  // Each attempt costs a password hash, and a stolen session could guess the password here.
+  http::RouteOptions password_change = signed_in;
+  password_change.rate = http::RateRule{20, 15 * kMinute};
+
+  router.add(
+      "GET", "/api/users/me",
+      [&db](Context& c) {
+        const auto profile =
+            profile_or_signed_out(db.read([&](db::Session& s) { return find_profile(s, c.user().user_id); }));
+        return http::data_response(profile_json(profile));
+      },
+      signed_in);
+
+  router.add(
+      "PATCH", "/api/users/me",
+      [&db](Context& c) {
+        JsonFields body(c.request.body, {"firstName", "lastName", "phone", "bio"});
+        auto checked =
+            check_profile({body.text("firstName"), body.text("lastName"), body.text("phone"), body.text("bio")});
+        if (auto* failure = std::get_if<std::string>(&checked)) throw HttpError(400, *failure);
+        const auto profile = db.transaction([&](db::Session& s) {
+          update_profile(s, c.user().user_id, std::get<ProfileChange>(checked), system_now_ms());
+          return profile_or_signed_out(find_profile(s, c.user().user_id));
+        });
+        return http::data_response(profile_json(profile));
+      },
+      signed_in);
+
+  // Checks the current password (400 when wrong: the caller is signed in, so this is bad input,
+  // not a lost session), stores the new one and signs out every other session of the user.
+  router.add(
+      "PATCH", "/api/users/me/password",
+      [&db, tokens](Context& c) {
+        JsonFields body(c.request.body, {"currentPassword", "newPassword"});
+        const std::string current_password = body.text("currentPassword").value_or("");
+        const std::string new_password = body.text("newPassword").value_or("");
+        if (current_password.empty()) throw HttpError(400, "La contraseña actual es obligatoria");
+        if (auto failure = check_password(new_password)) throw HttpError(400, *failure);
+        const auto& caller = c.user();
+        const auto stored = db.read([&](db::Session& s) { return find_password_hash(s, caller.user_id); });
+        if (!stored) throw HttpError(401, http::text::unauthenticated);
+        // Hashing is slow; it stays outside the transaction so no connection is held meanwhile.
+        if (!verify_password(*stored, current_password)) throw HttpError(400, "La contraseña actual no es correcta");
+        const std::string hash = hash_password(new_password);
+        db.transaction([&](db::Session& s) {
+          set_password_hash(s, caller.user_id, hash, system_now_ms());
+          // Whoever signed in elsewhere with the old password is signed out; this session stays.
+          tokens->revoke_others(s, caller.user_id, caller.session_id, "password changed");
+        });
+        return http::data_response(nullptr);
+      },
+      password_change);
+}
+
+}  // namespace
+
+void add_routes(http::Router& router, app::Services& services, std::shared_ptr<Accounts> accounts,
+                std::shared_ptr<TokenService> tokens, const TokenLifetimes& lifetimes) {
+  const CookiePolicy policy{services.config.public_url.starts_with("https://"), lifetimes.refresh_ms / 1000};
+  add_session_routes(router, policy, std::move(accounts), tokens);
+  add_profile_routes(router, services.db, std::move(tokens));
 }
 
 }  // namespace orvanta::auth

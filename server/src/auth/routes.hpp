@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 
 #include "app/services.hpp"
 #include "auth/accounts.hpp"
@@ -11,7 +12,9 @@ namespace orvanta::auth {
 // Name of the HttpOnly cookie that carries the refresh token in the browser edition.
 inline constexpr std::string_view kRefreshCookie = "orvanta_refresh";
 
-void add_routes(http::Router& router, const app::Services& services, std::shared_ptr<Accounts> accounts,
-                std::shared_ptr<TokenService> tokens);
+// /api/auth/… (sign-up, sign-in, sessions, recovery, verification) and the signed-in user's own
+// account: /api/users/me and /api/users/me/password.
+void add_routes(http::Router& router, app::Services& services, std::shared_ptr<Accounts> accounts,
+                std::shared_ptr<TokenService> tokens, const TokenLifetimes& lifetimes);
 
 }  // namespace orvanta::auth

@@ -5,22 +5,20 @@
 
 namespace orvanta::auth {
 
-std::string token_hash(std::string_view token) { return crypto::sha256_hex(token); }
-
 TokenService::TokenService(db::Database& db, TokenLifetimes lifetimes, Clock clock)
     : db_(db), lifetimes_(lifetimes), clock_(std::move(clock)) {}
 
 std::string TokenService::issue_access(db::Session& s, const std::string& session_id, std::int64_t now) {
   std::string token = crypto::random_token();
   s.execute("INSERT INTO access_tokens (token_hash, session_id, expires_at) VALUES ($1, $2, $3)",
-            {token_hash(token), session_id, now + lifetimes_.access_ms});
+            {crypto::token_hash(token), session_id, now + lifetimes_.access_ms});
   return token;
 }
 
 std::string TokenService::issue_refresh(db::Session& s, const std::string& session_id, std::int64_t now) {
   std::string token = crypto::random_token();
   s.execute("INSERT INTO refresh_tokens (token_hash, session_id, created_at, expires_at) VALUES ($1, $2, $3, $4)",
-            {token_hash(token), session_id, now, now + lifetimes_.refresh_ms});
+            {crypto::token_hash(token), session_id, now, now + lifetimes_.refresh_ms});
   return token;
 }
 
@@ -36,7 +34,7 @@ IssuedTokens TokenService::start_session(db::Session& s, const std::string& user
 
 std::optional<IssuedTokens> TokenService::rotate(const std::string& refresh_token) {
   if (refresh_token.empty()) return std::nullopt;
-  const std::string hash = token_hash(refresh_token);
+  const std::string hash = crypto::token_hash(refresh_token);
   enum class Outcome { refused, reused, rotated };
   IssuedTokens issued;
   const Outcome outcome = db_.transaction([&](db::Session& s) {
@@ -86,7 +84,7 @@ std::optional<http::Principal> TokenService::authenticate(std::string_view acces
   const auto found = db_.execute(
       "SELECT a.user_id, a.id FROM access_tokens t JOIN auth_sessions a ON a.id = t.session_id"
       " WHERE t.token_hash = $1 AND t.expires_at > $2 AND a.revoked_at IS NULL",
-      {token_hash(access_token), clock_()});
+      {crypto::token_hash(access_token), clock_()});
   if (found.empty()) return std::nullopt;
   return http::Principal{found.one().text(0), found.one().text(1)};
 }
@@ -101,7 +99,7 @@ void TokenService::revoke_session(const std::string& session_id, std::string_vie
 
 std::optional<std::string> TokenService::session_of_refresh_token(const std::string& refresh_token) {
   const auto found =
-      db_.execute("SELECT session_id FROM refresh_tokens WHERE token_hash = $1", {token_hash(refresh_token)});
+      db_.execute("SELECT session_id FROM refresh_tokens WHERE token_hash = $1", {crypto::token_hash(refresh_token)});
   if (found.empty()) return std::nullopt;
   return found.one().text(0);
 }

@@ -54,6 +54,4 @@ class TokenService {
   Clock clock_;
 };
 
-std::string token_hash(std::string_view token);
-
 }  // namespace orvanta::auth

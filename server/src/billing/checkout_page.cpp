@@ -66,7 +66,7 @@ std::string checkout_page_html(std::string_view organization_name, const Plan& p
   body += "<p>Revisa la suscripción antes de confirmarla.</p>\n<dl>\n";
   body += "<dt>Organización</dt><dd>" + html_escape(organization_name) + "</dd>\n";
   body += "<dt>Plan</dt><dd>" + html_escape(plan.name) + "</dd>\n";
-  body += "<dt>Precio</dt><dd>" + html_escape(plan.price_text) + "</dd>\n</dl>\n";
+  body += "<dt>Precio</dt><dd>" + html_escape(plan.price) + "</dd>\n</dl>\n";
   body +=
       "<p class=\"note\">Este es un entorno de pruebas: no se cobra nada y no se piden datos de tarjeta. "
       "Al confirmar, la suscripción queda activa durante 30 días.</p>\n";

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "billing/plans.hpp"
+#include "billing/rules.hpp"
 
 namespace orvanta::billing {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "billing/plans.hpp"
+#include "billing/rules.hpp"
 #include "http/router.hpp"
 
 namespace orvanta::billing {

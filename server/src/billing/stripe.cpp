@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "billing/store.hpp"
 #include "billing/stripe_events.hpp"
 #include "billing/webhook_signature.hpp"
 #include "core/log.hpp"
@@ -90,8 +91,8 @@ std::string form_encode(const std::vector<std::pair<std::string, std::string>>& 
   return form;
 }
 
-StripeProvider::StripeProvider(db::Database& db, const BillingSettings& settings, Clock clock)
-    : db_(db), settings_(settings), prices_(price_ids(settings.prices)), clock_(std::move(clock)) {}
+StripeProvider::StripeProvider(db::Database& db, BillingSettings settings, Clock clock)
+    : db_(db), settings_(std::move(settings)), prices_(price_ids(settings_.prices)), clock_(std::move(clock)) {}
 
 std::string StripeProvider::start_checkout(const CheckoutRequest& request) {
   const std::string plan(request.plan.value);
@@ -141,9 +142,7 @@ http::Response StripeProvider::receive_event(const http::Request& request) {
       if (change->organization_id.empty() && change->provider_subscription_id)
         change->organization_id =
             organization_of_provider_subscription(s, kProvider, *change->provider_subscription_id).value_or("");
-      if (change->organization_id.empty() ||
-          s.execute("SELECT 1 FROM organizations WHERE id = $1", {change->organization_id}).empty())
-        return false;
+      if (change->organization_id.empty() || !organization_exists(s, change->organization_id)) return false;
       return record_subscription(s, *change, clock_());
     });
     // Acknowledged either way: a notice about an organization that is gone is not worth retrying.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "billing/provider.hpp"
-#include "config.hpp"
+#include "billing/settings.hpp"
 #include "core/clock.hpp"
 #include "db/database.hpp"
 
@@ -17,7 +17,7 @@ namespace orvanta::billing {
 class StripeProvider : public CheckoutProvider {
  public:
   // Throws ConfigError when a paid plan has no price id.
-  StripeProvider(db::Database& db, const BillingSettings& settings, Clock clock = system_now_ms);
+  StripeProvider(db::Database& db, BillingSettings settings, Clock clock = system_now_ms);
 
   std::string start_checkout(const CheckoutRequest& request) override;
   void add_routes(http::Router& router) override;
@@ -26,7 +26,7 @@ class StripeProvider : public CheckoutProvider {
   http::Response receive_event(const http::Request& request);
 
   db::Database& db_;
-  const BillingSettings& settings_;
+  BillingSettings settings_;
   std::map<std::string, std::string, std::less<>> prices_;
   Clock clock_;
 };

@@ -3,7 +3,7 @@
 #include <boost/json.hpp>
 #include <initializer_list>
 
-#include "billing/plans.hpp"
+#include "billing/rules.hpp"
 
 namespace orvanta::billing {
 namespace {

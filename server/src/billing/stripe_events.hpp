@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "billing/subscriptions.hpp"
+#include "billing/store.hpp"
 
 namespace orvanta::billing {
 

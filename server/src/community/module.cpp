@@ -4,18 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "auth/rules.hpp"
-#include "community/conversations.hpp"
+#include "auth/users.hpp"
+#include "community/routes.hpp"
+#include "community/store.hpp"
 #include "core/clock.hpp"
-#include "core/crypto.hpp"
-#include "http/errors.hpp"
-#include "http/json.hpp"
-#include "organizations/membership.hpp"
 
 namespace orvanta::community {
 namespace {
-
-using http::signed_in;
 
 // Messages carry a sequence number: unread counts and read markers compare positions, not
 // clock readings that two messages may share.
@@ -78,9 +73,7 @@ struct DemoConversation {
   std::vector<std::pair<const char*, const char*>> messages;  // sender, text
 };
 
-std::string user_id(db::Session& s, const char* email) {
-  return s.execute("SELECT id FROM users WHERE email_key = $1", {auth::email_key(email)}).one().text(0);
-}
+std::string user_id(db::Session& s, const char* email) { return auth::find_user_by_email(s, email).value().id; }
 
 // Conversations with messages the demo users have not read yet (ana has several).
 void seed(app::SeedContext& seed) {
@@ -103,25 +96,18 @@ void seed(app::SeedContext& seed) {
   };
   const auto now = system_now_ms();
   seed.db.transaction([&](db::Session& s) {
-    const auto church = s.execute("SELECT id FROM organizations WHERE slug = 'comunidad-de-gracia'");
-    if (church.empty()) return;
-    const std::string organization_id = church.one().text(0);
-    if (!s.execute("SELECT 1 FROM conversations WHERE organization_id = $1", {organization_id}).empty()) return;
+    const auto church = find_organization_by_slug(s, "comunidad-de-gracia");
+    if (!church || has_conversations(s, *church)) return;
+    const std::string& organization_id = *church;
 
     std::int64_t at = now - 3 * 60 * kMinute;
     for (const auto& demo : conversations) {
-      const std::string id = crypto::random_id();
-      const db::Param title = demo.title ? db::Param(std::string(demo.title)) : db::Param(nullptr);
-      s.execute(
-          "INSERT INTO conversations (id, organization_id, type, title, created_by, created_at, last_activity_at) "
-          "VALUES ($1, $2, $3, $4, $5, $6, $6)",
-          {id, organization_id, std::string(demo.type), title, user_id(s, demo.people.front()), at});
+      const auto title = demo.title ? std::optional<std::string>(demo.title) : std::nullopt;
+      const std::string id =
+          insert_conversation(s, {organization_id, demo.type, title, user_id(s, demo.people.front()), at});
       bool first = true;
       for (const auto* email : demo.people) {
-        s.execute(
-            "INSERT INTO conversation_participants (id, conversation_id, user_id, role, joined_at) "
-            "VALUES ($1, $2, $3, $4, $5)",
-            {crypto::random_id(), id, user_id(s, email), std::string(first ? "admin" : "member"), at});
+        insert_participant(s, id, user_id(s, email), first ? "admin" : "member", at);
         first = false;
       }
       for (const auto& [sender, text] : demo.messages) {
@@ -131,33 +117,6 @@ void seed(app::SeedContext& seed) {
     }
   });
   seed.report.emplace_back(kReportLine);
-}
-
-void add_routes(http::Router& router, app::Services& services) {
-  router.add(
-      "GET", "/api/organizations/{orgId}/conversations",
-      [&db = services.db](http::Context& c) {
-        const std::string organization_id = c.params.text("orgId");
-        auto list = db.transaction([&](db::Session& s) {
-          organizations::require_member(s, organization_id, c.user().user_id);
-          return list_conversations(s, organization_id, c.user().user_id);
-        });
-        return http::data_response(std::move(list));
-      },
-      signed_in());
-
-  router.add(
-      "POST", "/api/organizations/{orgId}/conversations/{conversationId}/messages",
-      [&db = services.db, &hub = services.hub](http::Context& c) {
-        http::JsonFields body(c.request.body, {"content", "replyToId"});
-        NewMessage message{c.params.text("orgId"), c.params.text("conversationId"), c.user().user_id,
-                           trim_text(body.text("content").value_or("")), body.text("replyToId")};
-        if (message.content.empty()) throw http::HttpError(400, "El mensaje no puede estar vacío");
-        db.transaction(
-            [&](db::Session& s) { organizations::require_member(s, message.organization_id, message.sender_id); });
-        return http::data_response(post_message(db, hub, message, system_now_ms()), 201);
-      },
-      signed_in());
 }
 
 }  // namespace

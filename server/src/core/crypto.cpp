@@ -60,4 +60,6 @@ std::string random_id() {
   return to_hex(raw);
 }
 
+std::string token_hash(std::string_view token) { return sha256_hex(token); }
+
 }  // namespace orvanta::crypto

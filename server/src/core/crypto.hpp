@@ -16,5 +16,7 @@ bool equal_constant_time(std::string_view a, std::string_view b);
 std::string random_token(std::size_t bytes = 32);
 // A random identifier for records (32 lowercase hex digits).
 std::string random_id();
+// What is stored of an opaque token (its SHA-256), so a copy of the database opens nothing.
+std::string token_hash(std::string_view token);
 
 }  // namespace orvanta::crypto

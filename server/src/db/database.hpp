@@ -118,6 +118,15 @@ class Database {
     }
   }
 
+  // Runs fn(Session&) outside any transaction: each statement commits on its own. For reads of
+  // one statement, which need no snapshot (and on SQLite should not take the write lock).
+  template <typename F>
+  auto read(F&& fn) -> decltype(fn(std::declval<Session&>())) {
+    Lease lease(*this);
+    Session session(*lease.connection, backend_);
+    return fn(session);
+  }
+
   // One statement on its own (autocommit).
   Result execute(std::string_view sql, std::initializer_list<Param> params = {});
 

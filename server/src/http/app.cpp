@@ -127,12 +127,13 @@ Response App::dispatch(const Request& request, OriginKind origin, std::string& l
   if (auto it = limiters_.find(&route); it != limiters_.end() && !it->second->try_record(request.peer))
     return error_response(429, text::too_many);
 
-  Context context{request, std::move(match.params), std::nullopt};
+  Context context{request, std::move(match.params), std::nullopt, {}};
   if (route.options.authenticated) {
     const auto token = bearer_token(request);
     context.principal = token ? authenticate(*token) : std::nullopt;
     if (!context.principal) return error_response(401, text::unauthenticated);
   }
+  if (route.options.guard) route.options.guard->check(context);
   return route.handler(context);
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/clock.hpp"
 #include "http/message.hpp"
@@ -42,6 +43,8 @@ class App {
   // For the WebSocket upgrade: whether the Origin may open a socket, and who the token is.
   bool websocket_origin_allowed(const Request& request) const;
   std::optional<Principal> authenticate(std::string_view access_token) const;
+  // Every route, as installed.
+  const std::vector<Route>& routes() const { return router_.routes(); }
   // Refuses a desktop call whose signature is missing (when required), malformed, stale or wrong.
   std::optional<Response> check_signature(const Request& request) const;
 

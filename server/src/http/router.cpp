@@ -37,6 +37,8 @@ std::int64_t PathParams::integer(std::string_view name) const { return std::stol
 void Router::add(std::string method, std::string pattern, RouteHandler handler, RouteOptions options) {
   Compiled compiled{{}, routes_.size()};
   if (pattern.empty() || pattern.front() != '/') throw std::invalid_argument("pattern must start with /: " + pattern);
+  if (options.guard && !options.authenticated)
+    throw std::invalid_argument("a guarded route needs a caller: " + pattern);
   for (auto part : split_path(pattern)) {
     if (part.size() >= 2 && part.front() == '{' && part.back() == '}') {
       std::string_view inner = part.substr(1, part.size() - 2);
@@ -64,7 +66,7 @@ void Router::add(std::string method, std::string pattern, RouteHandler handler, 
              (other.segments[i].kind != SegmentKind::fixed || other.segments[i].value == compiled.segments[i].value);
     if (same) throw std::invalid_argument("duplicate route " + method + " " + pattern);
   }
-  routes_.push_back({std::move(method), std::move(pattern), std::move(handler), options});
+  routes_.push_back({std::move(method), std::move(pattern), std::move(handler), std::move(options)});
   compiled_.push_back(std::move(compiled));
 }
 

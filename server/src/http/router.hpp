@@ -1,8 +1,10 @@
 #pragma once
+#include <any>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,8 +36,18 @@ struct Context {
   const Request& request;
   PathParams params;
   std::optional<Principal> principal;  // set on routes that require a signed-in caller
+  std::any scope;                      // what the route's guard established, read through the guard's module
 
   const Principal& user() const { return *principal; }
+};
+
+// A check a route declares, run once the caller is signed in and before the handler (an
+// organization call checks membership, role and feature). It refuses by throwing HttpError
+// and may leave what it established in Context::scope.
+class Guard {
+ public:
+  virtual ~Guard() = default;
+  virtual void check(Context& context) const = 0;
 };
 
 using RouteHandler = std::function<Response(Context&)>;
@@ -51,6 +63,8 @@ struct RouteOptions {
   std::optional<RateRule> rate;
   // The path itself is a credential (a one-use address): the access log shows the pattern instead.
   bool secret_path = false;
+  // Checked before the handler (see Guard); needs `authenticated`.
+  std::shared_ptr<const Guard> guard;
 };
 
 // The options of a call that needs a signed-in caller.
@@ -79,7 +93,7 @@ struct RouteMatch {
 // segments win over parameters, and an int parameter over a free one, from left to right.
 class Router {
  public:
-  // Throws std::invalid_argument for a malformed pattern or a duplicate route.
+  // Throws std::invalid_argument for a malformed pattern, a duplicate route or a guard without a caller.
   void add(std::string method, std::string pattern, RouteHandler handler, RouteOptions options = {});
   RouteMatch match(std::string_view method, std::string_view path) const;
   const std::vector<Route>& routes() const { return routes_; }

@@ -4,10 +4,10 @@
 #include <string>
 #include <thread>
 
-#include "config.hpp"
 #include "core/clock.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
+#include "mail/settings.hpp"
 
 namespace orvanta::mail {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "config.hpp"
+#include "mail/settings.hpp"
 
 namespace orvanta::mail {
 

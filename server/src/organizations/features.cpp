@@ -13,9 +13,12 @@ std::size_t index_of(std::string_view key) {
 
 }  // namespace
 
+bool is_feature(std::string_view key) { return index_of(key) < kFeatureKeys.size(); }
+
 FeatureSet FeatureSet::defaults() {
-  // seminary, worship, worshipMedia, chat, bible, aiAssistant, pastoral, people, documents
-  return {{true, true, false, true, true, true, false, false, false}};
+  FeatureSet set{};
+  for (std::size_t i = 0; i < set.enabled.size(); ++i) set.enabled[i] = contract::kFeatures[i].default_on;
+  return set;
 }
 
 FeatureSet FeatureSet::all_on() {
@@ -41,7 +44,8 @@ boost::json::object FeatureSet::to_json() const {
 }
 
 FeatureSet FeatureSet::from_json(const boost::json::object& object) {
-  auto set = defaults();
+  FeatureSet set{};
+  set.enabled.fill(contract::kMissingFeatureIsOn);
   for (const auto& [key, value] : object) {
     if (value.is_bool()) set.set(key, value.get_bool());
   }

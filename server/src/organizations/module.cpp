@@ -2,8 +2,7 @@
 
 #include <array>
 
-#include "auth/accounts.hpp"
-#include "auth/rules.hpp"
+#include "auth/users.hpp"
 #include "core/clock.hpp"
 #include "organizations/routes.hpp"
 #include "organizations/store.hpp"
@@ -64,7 +63,7 @@ FeatureSet seminary_features() {
 }
 
 std::string user_id_for(db::Database& db, const char* email) {
-  return db.execute("SELECT id FROM users WHERE email_key = $1", {auth::email_key(email)}).one().text(0);
+  return db.read([&](db::Session& s) { return auth::find_user_by_email(s, email).value().id; });
 }
 
 void seed(app::SeedContext& seed) {

@@ -10,5 +10,7 @@ enum class Role { viewer = 0, member = 1, contributor = 2, manager = 3, admin = 
 std::optional<Role> parse_role(std::string_view text);
 std::string_view role_name(Role role);
 inline bool at_least(Role role, Role minimum) { return static_cast<int>(role) >= static_cast<int>(minimum); }
+// The role of a member added without one.
+Role default_member_role();
 
 }  // namespace orvanta::organizations

@@ -3,13 +3,14 @@
 #include <string>
 #include <variant>
 
-#include "auth/rules.hpp"
+#include "auth/users.hpp"
 #include "core/clock.hpp"
+#include "core/text.hpp"
 #include "db/database.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
-#include "organizations/membership.hpp"
 #include "organizations/rules.hpp"
+#include "organizations/scope.hpp"
 #include "organizations/store.hpp"
 
 namespace orvanta::organizations {
@@ -25,7 +26,29 @@ constexpr const char* kUnknownMember = "Ese usuario no es miembro de esta organi
 constexpr const char* kLastAdmin = "La organización debe conservar al menos un administrador";
 constexpr const char* kBadRole = "El rol debe ser viewer, member, contributor, manager o admin";
 
-using http::signed_in;
+json::value optional_json(const std::optional<std::string>& text) {
+  return text ? json::value(*text) : json::value(nullptr);
+}
+
+// The organization record as the client keeps it: every feature flag and the caller's role.
+json::object record_json(const OrganizationRecord& record) {
+  return {
+      {"id", record.id},
+      {"name", record.name},
+      {"slug", record.slug},
+      {"description", optional_json(record.description)},
+      {"logoUrl", optional_json(record.logo_url)},
+      {"enabledFeatures", record.features.to_json()},
+      {"role", role_name(record.role)},
+  };
+}
+
+json::object member_json(const MemberRecord& member) {
+  return {
+      {"id", member.id},       {"firstName", member.first_name}, {"lastName", member.last_name},
+      {"email", member.email}, {"role", role_name(member.role)},
+  };
+}
 
 void require(const std::optional<std::string>& broken_rule) {
   if (broken_rule) throw HttpError(400, *broken_rule);
@@ -33,7 +56,7 @@ void require(const std::optional<std::string>& broken_rule) {
 
 // Trimmed name, checked (absent or null counts as empty).
 std::string name_from(const http::JsonFields& body) {
-  std::string name = auth::trimmed(body.text("name").value_or(""));
+  std::string name = trimmed(body.text("name").value_or(""));
   require(check_name(name));
   return name;
 }
@@ -42,7 +65,7 @@ std::string name_from(const http::JsonFields& body) {
 std::optional<std::string> description_from(const http::JsonFields& body) {
   const auto text = body.text("description");
   if (!text) return std::nullopt;
-  std::string description = auth::trimmed(*text);
+  std::string description = trimmed(*text);
   if (description.empty()) return std::nullopt;
   require(check_description(description));
   return description;
@@ -59,9 +82,11 @@ Role role_from(const http::JsonFields& body, std::optional<Role> fallback) {
   return *role;
 }
 
-json::object record_or_throw(db::Session& s, const std::string& organization_id, const std::string& user_id) {
+// The record as its member sees it; the member was checked before the handler, so a missing
+// one was removed since.
+OrganizationRecord record_or_throw(db::Session& s, const std::string& organization_id, const std::string& user_id) {
   auto record = find_for_user(s, organization_id, user_id);
-  if (!record) throw HttpError(403, "No perteneces a esta organización");
+  if (!record) throw HttpError(404, text::not_found);
   return std::move(*record);
 }
 
@@ -75,108 +100,95 @@ Role target_role(db::Session& s, const std::string& organization_id, const std::
 using Handler = http::Response (*)(db::Database&, http::Context&);
 
 http::Response list_organizations(db::Database& db, http::Context& c) {
-  auto list = db.transaction([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
-  return http::data_response(std::move(list));
-}
-
-http::Response read_organization(db::Database& db, http::Context& c) {
-  const std::string organization_id = c.params.text("orgId");
-  auto record = db.transaction([&](db::Session& s) {
-    require_member(s, organization_id, c.user().user_id);
-    return record_or_throw(s, organization_id, c.user().user_id);
-  });
-  return http::data_response(std::move(record));
-}
-
-http::Response read_members(db::Database& db, http::Context& c) {
-  const std::string organization_id = c.params.text("orgId");
-  auto list = db.transaction([&](db::Session& s) {
-    require_member(s, organization_id, c.user().user_id);
-    return list_members(s, organization_id);
-  });
+  const auto records = db.transaction([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
+  json::array list;
+  for (const auto& record : records) list.push_back(record_json(record));
   return http::data_response(std::move(list));
 }
 
 http::Response create_organization(db::Database& db, http::Context& c) {
   const http::JsonFields body(c.request.body, {"name", "slug", "description"});
-  NewOrganization organization{name_from(body), auth::trimmed(body.text("slug").value_or("")), description_from(body)};
+  NewOrganization organization{name_from(body), trimmed(body.text("slug").value_or("")), description_from(body)};
   require(check_slug(organization.slug));
   const std::string& creator = c.user().user_id;
   try {
-    auto record = db.transaction([&](db::Session& s) {
+    const auto record = db.transaction([&](db::Session& s) {
       if (slug_taken(s, organization.slug)) throw HttpError(409, kSlugTaken);
       const auto now = system_now_ms();
       const std::string id = insert_organization(s, organization, now);
       insert_member(s, id, creator, Role::admin, now);
       return record_or_throw(s, id, creator);
     });
-    return http::data_response(std::move(record), 201);
+    return http::data_response(record_json(record), 201);
   } catch (const db::ConstraintViolation&) {
     throw HttpError(409, kSlugTaken);  // the same slug created at the same moment
   }
 }
 
+http::Response read_organization(db::Database& db, http::Context& c) {
+  const auto record =
+      db.transaction([&](db::Session& s) { return record_or_throw(s, access(c).organization_id, c.user().user_id); });
+  return http::data_response(record_json(record));
+}
+
+http::Response read_members(db::Database& db, http::Context& c) {
+  const auto members = db.transaction([&](db::Session& s) { return list_members(s, access(c).organization_id); });
+  json::array list;
+  for (const auto& member : members) list.push_back(member_json(member));
+  return http::data_response(std::move(list));
+}
+
 http::Response update_organization(db::Database& db, http::Context& c) {
-  const std::string organization_id = c.params.text("orgId");
+  const std::string& organization_id = access(c).organization_id;
   const std::string& caller = c.user().user_id;
-  auto record = db.transaction([&](db::Session& s) {
+  const auto record = db.transaction([&](db::Session& s) {
     lock_organization(s, organization_id);
-    require_member(s, organization_id, caller, Role::admin);
     const http::JsonFields body(c.request.body, {"name", "description"});
-    auto current = record_or_throw(s, organization_id, caller);
-    const std::string name = body.has("name") ? name_from(body) : std::string(current.at("name").as_string());
-    std::optional<std::string> description;
-    if (body.has("description")) {
-      description = description_from(body);
-    } else if (current.at("description").is_string()) {
-      description = std::string(current.at("description").as_string());
-    }
+    const auto current = record_or_throw(s, organization_id, caller);
+    const std::string name = body.has("name") ? name_from(body) : current.name;
+    const auto description = body.has("description") ? description_from(body) : current.description;
     update_details(s, organization_id, name, description, system_now_ms());
     return record_or_throw(s, organization_id, caller);
   });
-  return http::data_response(std::move(record));
+  return http::data_response(record_json(record));
 }
 
 http::Response update_features(db::Database& db, http::Context& c) {
-  const std::string organization_id = c.params.text("orgId");
-  const std::string& caller = c.user().user_id;
-  auto record = db.transaction([&](db::Session& s) {
+  const std::string& organization_id = access(c).organization_id;
+  const auto record = db.transaction([&](db::Session& s) {
     lock_organization(s, organization_id);
-    require_member(s, organization_id, caller, Role::admin);
     auto applied = apply_feature_map(stored_features(s, organization_id), http::parse_json(c.request.body));
     if (const auto* refusal = std::get_if<Refusal>(&applied)) throw HttpError(refusal->status, refusal->message);
     save_features(s, organization_id, std::get<FeatureSet>(applied), system_now_ms());
-    return record_or_throw(s, organization_id, caller);
+    return record_or_throw(s, organization_id, c.user().user_id);
   });
-  return http::data_response(std::move(record));
+  return http::data_response(record_json(record));
 }
 
 http::Response add_member(db::Database& db, http::Context& c) {
-  const std::string organization_id = c.params.text("orgId");
+  const std::string& organization_id = access(c).organization_id;
   try {
-    auto member = db.transaction([&](db::Session& s) {
-      require_member(s, organization_id, c.user().user_id, Role::admin);
+    const auto member = db.transaction([&](db::Session& s) {
       const http::JsonFields body(c.request.body, {"userId", "role"});
-      const std::string user_id = auth::trimmed(body.text("userId").value_or(""));
+      const std::string user_id = trimmed(body.text("userId").value_or(""));
       if (user_id.empty()) throw HttpError(400, "El ID del usuario es requerido");
-      const Role role = role_from(body, Role::member);
-      if (!user_exists(s, user_id)) throw HttpError(404, kUnknownUser);
+      const Role role = role_from(body, default_member_role());
+      if (!auth::find_user(s, user_id)) throw HttpError(404, kUnknownUser);
       if (find_role(s, organization_id, user_id)) throw HttpError(409, kAlreadyMember);
       insert_member(s, organization_id, user_id, role, system_now_ms());
       return *find_member(s, organization_id, user_id);
     });
-    return http::data_response(std::move(member), 201);
+    return http::data_response(member_json(member), 201);
   } catch (const db::ConstraintViolation&) {
     throw HttpError(409, kAlreadyMember);  // added twice at the same moment
   }
 }
 
 http::Response change_member_role(db::Database& db, http::Context& c) {
-  const std::string organization_id = c.params.text("orgId");
+  const std::string& organization_id = access(c).organization_id;
   const std::string member_id = c.params.text("memberId");
-  auto member = db.transaction([&](db::Session& s) {
+  const auto member = db.transaction([&](db::Session& s) {
     lock_organization(s, organization_id);
-    require_member(s, organization_id, c.user().user_id, Role::admin);
     const http::JsonFields body(c.request.body, {"role"});
     const Role role = role_from(body, std::nullopt);
     const Role current = target_role(s, organization_id, member_id);
@@ -184,15 +196,14 @@ http::Response change_member_role(db::Database& db, http::Context& c) {
     set_member_role(s, organization_id, member_id, role);
     return *find_member(s, organization_id, member_id);
   });
-  return http::data_response(std::move(member));
+  return http::data_response(member_json(member));
 }
 
 http::Response remove_member(db::Database& db, http::Context& c) {
-  const std::string organization_id = c.params.text("orgId");
+  const std::string& organization_id = access(c).organization_id;
   const std::string member_id = c.params.text("memberId");
   db.transaction([&](db::Session& s) {
     lock_organization(s, organization_id);
-    require_member(s, organization_id, c.user().user_id, Role::admin);
     const Role current = target_role(s, organization_id, member_id);
     if (leaves_without_admin(current, std::nullopt, count_admins(s, organization_id))) throw HttpError(409, kLastAdmin);
     delete_member(s, organization_id, member_id);
@@ -203,20 +214,21 @@ http::Response remove_member(db::Database& db, http::Context& c) {
 }  // namespace
 
 void add_routes(http::Router& router, app::Services& services) {
-  // Binds a handler to the database; every organization call needs a signed-in caller.
-  auto add = [&router, &db = services.db](const char* method, const char* pattern, Handler handler) {
+  db::Database& db = services.db;
+  // Binds a handler to the database.
+  auto add = [&router, &db](const char* method, const char* pattern, Handler handler, http::RouteOptions options) {
     router.add(
-        method, pattern, [&db, handler](http::Context& c) { return handler(db, c); }, signed_in());
+        method, pattern, [&db, handler](http::Context& c) { return handler(db, c); }, std::move(options));
   };
-  add("GET", "/api/organizations", list_organizations);
-  add("POST", "/api/organizations", create_organization);
-  add("GET", "/api/organizations/{orgId}", read_organization);
-  add("PATCH", "/api/organizations/{orgId}", update_organization);
-  add("PATCH", "/api/organizations/{orgId}/features", update_features);
-  add("GET", "/api/organizations/{orgId}/members", read_members);
-  add("POST", "/api/organizations/{orgId}/members", add_member);
-  add("PATCH", "/api/organizations/{orgId}/members/{memberId}", change_member_role);
-  add("DELETE", "/api/organizations/{orgId}/members/{memberId}", remove_member);
+  add("GET", "/api/organizations", list_organizations, http::signed_in());
+  add("POST", "/api/organizations", create_organization, http::signed_in());
+  add("GET", "/api/organizations/{orgId}", read_organization, scoped(db, Role::viewer));
+  add("PATCH", "/api/organizations/{orgId}", update_organization, scoped(db, Role::admin));
+  add("PATCH", "/api/organizations/{orgId}/features", update_features, scoped(db, Role::admin));
+  add("GET", "/api/organizations/{orgId}/members", read_members, scoped(db, Role::viewer));
+  add("POST", "/api/organizations/{orgId}/members", add_member, scoped(db, Role::admin));
+  add("PATCH", "/api/organizations/{orgId}/members/{memberId}", change_member_role, scoped(db, Role::admin));
+  add("DELETE", "/api/organizations/{orgId}/members/{memberId}", remove_member, scoped(db, Role::admin));
 }
 
 }  // namespace orvanta::organizations

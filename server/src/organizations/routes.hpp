@@ -5,7 +5,7 @@
 namespace orvanta::organizations {
 
 // The organization calls: creating, reading and editing organizations, their members and their
-// enabled features. Each checks the caller's role through require_member first.
+// enabled features. Those about one organization are scoped (scope.hpp).
 void add_routes(http::Router& router, app::Services& services);
 
 }  // namespace orvanta::organizations

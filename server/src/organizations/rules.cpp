@@ -1,8 +1,6 @@
 #include "organizations/rules.hpp"
 
-#include <algorithm>
-
-#include "auth/rules.hpp"
+#include "core/text.hpp"
 #include "http/errors.hpp"
 
 namespace orvanta::organizations {
@@ -24,7 +22,7 @@ bool well_formed_slug(std::string_view slug) {
 
 std::optional<std::string> check_name(std::string_view name) {
   if (name.empty()) return "El nombre es requerido";
-  if (auth::character_count(name) > kMaxNameLength) return "El nombre no puede superar 120 caracteres";
+  if (character_count(name) > kMaxNameLength) return "El nombre no puede superar 120 caracteres";
   return std::nullopt;
 }
 
@@ -39,8 +37,7 @@ std::optional<std::string> check_slug(std::string_view slug) {
 }
 
 std::optional<std::string> check_description(std::string_view description) {
-  if (auth::character_count(description) > kMaxDescriptionLength)
-    return "La descripción no puede superar 500 caracteres";
+  if (character_count(description) > kMaxDescriptionLength) return "La descripción no puede superar 500 caracteres";
   return std::nullopt;
 }
 
@@ -48,8 +45,7 @@ std::variant<FeatureSet, Refusal> apply_feature_map(const FeatureSet& stored, co
   if (!body.is_object()) return Refusal{400, http::text::body_not_object};
   FeatureSet next = stored;
   for (const auto& [key, value] : body.get_object()) {
-    if (std::find(kFeatureKeys.begin(), kFeatureKeys.end(), key) == kFeatureKeys.end())
-      return Refusal{400, "La sección «" + std::string(key) + "» no existe"};
+    if (!is_feature(key)) return Refusal{400, "La sección «" + std::string(key) + "» no existe"};
     if (!value.is_bool())
       return Refusal{400, "El valor de la sección «" + std::string(key) + "» debe ser verdadero o falso"};
     next.set(key, value.get_bool());
@@ -62,6 +58,14 @@ std::variant<FeatureSet, Refusal> apply_feature_map(const FeatureSet& stored, co
 bool leaves_without_admin(Role current, std::optional<Role> next, std::int64_t admins) {
   const bool loses_admin = current == Role::admin && next != Role::admin;
   return loses_admin && admins <= 1;
+}
+
+std::optional<Refusal> check_access(const std::optional<Membership>& membership, Role least,
+                                    std::optional<std::string_view> feature) {
+  if (!membership) return Refusal{404, text::not_found};
+  if (!at_least(membership->role, least)) return Refusal{403, text::role_too_low};
+  if (feature && !membership->features.on(*feature)) return Refusal{403, text::feature_off};
+  return std::nullopt;
 }
 
 }  // namespace orvanta::organizations

@@ -37,4 +37,24 @@ std::variant<FeatureSet, Refusal> apply_feature_map(const FeatureSet& stored, co
 // an organization that now has `admins` admins without any.
 bool leaves_without_admin(Role current, std::optional<Role> next, std::int64_t admins);
 
+// Sentences of the check every organization call passes before its handler.
+namespace text {
+inline constexpr const char* not_found = "No encontramos la organización";
+inline constexpr const char* role_too_low = "No tienes permiso para realizar esta acción";
+inline constexpr const char* feature_off = "Esta sección no está activada en esta organización";
+}  // namespace text
+
+// A caller's role in an organization and the organization's switched-on features.
+struct Membership {
+  Role role;
+  FeatureSet features;
+};
+
+// Whether a caller may make a call that needs at least `least` and, when named, `feature`
+// switched on: one who is not a member (no membership, whether or not the organization exists)
+// gets 404, so outsiders are not told which organizations exist; a role too low or a feature
+// switched off get 403.
+std::optional<Refusal> check_access(const std::optional<Membership>& membership, Role least,
+                                    std::optional<std::string_view> feature);
+
 }  // namespace orvanta::organizations

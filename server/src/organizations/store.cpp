@@ -3,9 +3,6 @@
 #include "core/crypto.hpp"
 
 namespace orvanta::organizations {
-
-namespace json = boost::json;
-
 namespace {
 
 constexpr const char* kRecordQuery =
@@ -16,28 +13,21 @@ constexpr const char* kMemberQuery =
     "SELECT u.id, u.first_name, u.last_name, u.email, m.role "
     "FROM organization_members m JOIN users u ON u.id = m.user_id ";
 
-json::value optional_text(const db::Row& row, std::size_t i) {
-  const auto value = row.optional_text(i);
-  return value ? json::value(*value) : json::value(nullptr);
+// Stored roles are checked by the table, so one that does not parse is a broken database.
+Role stored_role(const std::string& text) { return parse_role(text).value(); }
+
+OrganizationRecord record_from(const db::Row& row) {
+  return {row.text(0),
+          row.text(1),
+          row.text(2),
+          row.optional_text(3),
+          row.optional_text(4),
+          FeatureSet::from_text(row.text(5)),
+          stored_role(row.text(6))};
 }
 
-json::object record_from(const db::Row& row) {
-  return json::object{
-      {"id", row.text(0)},
-      {"name", row.text(1)},
-      {"slug", row.text(2)},
-      {"description", optional_text(row, 3)},
-      {"logoUrl", optional_text(row, 4)},
-      {"enabledFeatures", FeatureSet::from_text(row.text(5)).to_json()},
-      {"role", row.text(6)},
-  };
-}
-
-json::object member_from(const db::Row& row) {
-  return json::object{
-      {"id", row.text(0)},    {"firstName", row.text(1)}, {"lastName", row.text(2)},
-      {"email", row.text(3)}, {"role", row.text(4)},
-  };
+MemberRecord member_from(const db::Row& row) {
+  return {row.text(0), row.text(1), row.text(2), row.text(3), stored_role(row.text(4))};
 }
 
 db::Param optional_param(const std::optional<std::string>& text) {
@@ -46,20 +36,37 @@ db::Param optional_param(const std::optional<std::string>& text) {
 
 }  // namespace
 
-json::array list_for_user(db::Session& s, const std::string& user_id) {
+std::vector<OrganizationRecord> list_for_user(db::Session& s, const std::string& user_id) {
   const auto rows =
       s.execute(std::string(kRecordQuery) + "WHERE m.user_id = $1 ORDER BY m.created_at, o.name, o.id", {user_id});
-  json::array list;
+  std::vector<OrganizationRecord> list;
   for (const auto& row : rows.rows) list.push_back(record_from(row));
   return list;
 }
 
-std::optional<json::object> find_for_user(db::Session& s, const std::string& organization_id,
-                                          const std::string& user_id) {
+std::optional<OrganizationRecord> find_for_user(db::Session& s, const std::string& organization_id,
+                                                const std::string& user_id) {
   const auto rows = s.execute(std::string(kRecordQuery) + "WHERE m.organization_id = $1 AND m.user_id = $2",
                               {organization_id, user_id});
   if (rows.empty()) return std::nullopt;
   return record_from(rows.one());
+}
+
+std::optional<Membership> find_membership(db::Session& s, const std::string& organization_id,
+                                          const std::string& user_id) {
+  const auto rows = s.execute(
+      "SELECT m.role, o.enabled_features FROM organization_members m "
+      "JOIN organizations o ON o.id = m.organization_id WHERE m.organization_id = $1 AND m.user_id = $2",
+      {organization_id, user_id});
+  if (rows.empty()) return std::nullopt;
+  return Membership{stored_role(rows.one().text(0)), FeatureSet::from_text(rows.one().text(1))};
+}
+
+std::optional<Role> find_role(db::Session& s, const std::string& organization_id, const std::string& user_id) {
+  const auto found = s.execute("SELECT role FROM organization_members WHERE organization_id = $1 AND user_id = $2",
+                               {organization_id, user_id});
+  if (found.empty()) return std::nullopt;
+  return stored_role(found.one().text(0));
 }
 
 void lock_organization(db::Session& s, const std::string& organization_id) {
@@ -98,19 +105,15 @@ void save_features(db::Session& s, const std::string& organization_id, const Fea
             {features.to_text(), now, organization_id});
 }
 
-bool user_exists(db::Session& s, const std::string& user_id) {
-  return !s.execute("SELECT 1 FROM users WHERE id = $1", {user_id}).empty();
-}
-
-json::array list_members(db::Session& s, const std::string& organization_id) {
+std::vector<MemberRecord> list_members(db::Session& s, const std::string& organization_id) {
   const auto rows = s.execute(std::string(kMemberQuery) + "WHERE m.organization_id = $1 ORDER BY m.created_at, u.id",
                               {organization_id});
-  json::array list;
+  std::vector<MemberRecord> list;
   for (const auto& row : rows.rows) list.push_back(member_from(row));
   return list;
 }
 
-std::optional<json::object> find_member(db::Session& s, const std::string& organization_id,
+std::optional<MemberRecord> find_member(db::Session& s, const std::string& organization_id,
                                         const std::string& user_id) {
   const auto rows = s.execute(std::string(kMemberQuery) + "WHERE m.organization_id = $1 AND m.user_id = $2",
                               {organization_id, user_id});
@@ -152,9 +155,7 @@ std::string ensure_organization(db::Database& db, const NewOrganization& organiz
 void ensure_member(db::Database& db, const std::string& organization_id, const std::string& user_id, Role role,
                    std::int64_t now) {
   db.transaction([&](db::Session& s) {
-    const auto found = s.execute("SELECT 1 FROM organization_members WHERE organization_id = $1 AND user_id = $2",
-                                 {organization_id, user_id});
-    if (!found.empty()) return;
+    if (find_role(s, organization_id, user_id)) return;
     insert_member(s, organization_id, user_id, role, now);
   });
 }

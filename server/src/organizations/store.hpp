@@ -1,13 +1,13 @@
 #pragma once
-#include <boost/json/array.hpp>
-#include <boost/json/object.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "db/database.hpp"
 #include "organizations/features.hpp"
 #include "organizations/roles.hpp"
+#include "organizations/rules.hpp"
 
 namespace orvanta::organizations {
 
@@ -18,12 +18,36 @@ struct NewOrganization {
   FeatureSet features = FeatureSet::defaults();
 };
 
-// The user's organizations as the client lists them: every record with its nine feature flags
-// and the user's role, oldest membership first (the first is the default choice).
-boost::json::array list_for_user(db::Session& s, const std::string& user_id);
-// One organization's record as seen by one of its members; nullopt when they are not one.
-std::optional<boost::json::object> find_for_user(db::Session& s, const std::string& organization_id,
-                                                 const std::string& user_id);
+// An organization as one of its members sees it, with their role.
+struct OrganizationRecord {
+  std::string id;
+  std::string name;
+  std::string slug;
+  std::optional<std::string> description;
+  std::optional<std::string> logo_url;
+  FeatureSet features;
+  Role role;
+};
+
+// A member as the settings screen lists them (id is the user's id).
+struct MemberRecord {
+  std::string id;
+  std::string first_name;
+  std::string last_name;
+  std::string email;
+  Role role;
+};
+
+// The user's organizations, oldest membership first (the first is the default choice).
+std::vector<OrganizationRecord> list_for_user(db::Session& s, const std::string& user_id);
+// One organization as seen by one of its members; nullopt when they are not one.
+std::optional<OrganizationRecord> find_for_user(db::Session& s, const std::string& organization_id,
+                                                const std::string& user_id);
+// The user's membership; nullopt when the organization does not exist or they are not a member.
+std::optional<Membership> find_membership(db::Session& s, const std::string& organization_id,
+                                          const std::string& user_id);
+// The user's role, or nullopt when they are not a member.
+std::optional<Role> find_role(db::Session& s, const std::string& organization_id, const std::string& user_id);
 
 // Makes concurrent changes to one organization's members or flags wait for each other, so a
 // check made inside the transaction (at least one admin remains) still holds at its commit.
@@ -38,11 +62,9 @@ void update_details(db::Session& s, const std::string& organization_id, const st
 FeatureSet stored_features(db::Session& s, const std::string& organization_id);
 void save_features(db::Session& s, const std::string& organization_id, const FeatureSet& features, std::int64_t now);
 
-bool user_exists(db::Session& s, const std::string& user_id);
-// Members as the settings screen lists them (id is the user's id), in joining order.
-boost::json::array list_members(db::Session& s, const std::string& organization_id);
-std::optional<boost::json::object> find_member(db::Session& s, const std::string& organization_id,
-                                               const std::string& user_id);
+// Members in joining order.
+std::vector<MemberRecord> list_members(db::Session& s, const std::string& organization_id);
+std::optional<MemberRecord> find_member(db::Session& s, const std::string& organization_id, const std::string& user_id);
 // A member already present raises db::ConstraintViolation.
 void insert_member(db::Session& s, const std::string& organization_id, const std::string& user_id, Role role,
                    std::int64_t now);

@@ -42,7 +42,8 @@ std::size_t Hub::connection_count(const std::string& user_id) const {
   return it == sockets_.end() ? 0 : it->second.size();
 }
 
-void Hub::publish(const std::vector<std::string>& user_ids, std::string_view event, const json::value& data) {
+void Hub::publish(const std::vector<std::string>& user_ids, EventName name, const json::value& data) {
+  const std::string_view event = name.text();
   if (user_ids.empty()) return;
   json::array users;
   for (const auto& id : user_ids) users.emplace_back(id);

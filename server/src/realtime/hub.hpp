@@ -1,15 +1,34 @@
 #pragma once
+#include <algorithm>
 #include <boost/json/value.hpp>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "contract/catalogue.hpp"
 #include "http/router.hpp"
 
 namespace orvanta::realtime {
+
+// The name of an event features publish. Only names of the contract's event catalogue
+// compile: a new event is added to contract/events.json first.
+class EventName {
+ public:
+  template <std::size_t N>
+  consteval EventName(const char (&name)[N]) : name_(name, N - 1) {
+    if (std::find(contract::kEventNames.begin(), contract::kEventNames.end(), name_) == contract::kEventNames.end())
+      throw "not an event of contract/events.json";
+  }
+  std::string_view text() const { return name_; }
+
+ private:
+  std::string_view name_;
+};
 
 // One open WebSocket of a user, as the hub sees it. Implementations queue and write on
 // their own network thread; send() and close() may be called from any thread.
@@ -42,7 +61,7 @@ class Hub {
 
   // Publishes an event to the users' sockets on every server process. Blocks briefly on the
   // database in PostgreSQL mode: call from worker threads.
-  void publish(const std::vector<std::string>& user_ids, std::string_view event, const boost::json::value& data);
+  void publish(const std::vector<std::string>& user_ids, EventName event, const boost::json::value& data);
 
   // Features subscribe to events clients send (e.g. "typing").
   void on(std::string event, InboundHandler handler);

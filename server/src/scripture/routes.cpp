@@ -1,26 +1,16 @@
 #include "scripture/routes.hpp"
 
 #include <boost/json.hpp>
-#include <charconv>
 #include <string>
 
 #include "http/errors.hpp"
 #include "http/json.hpp"
+#include "scripture/rules.hpp"
 
 namespace orvanta::scripture {
 namespace {
 namespace json = boost::json;
 using http::HttpError;
-
-namespace text {
-constexpr const char* unknown_book = "No encontramos ese libro de la Biblia";
-constexpr const char* unknown_chapter = "Ese capítulo no existe en este libro";
-constexpr const char* unknown_verse = "Ese versículo no existe";
-constexpr const char* unknown_version = "No encontramos esa versión de la Biblia";
-constexpr const char* no_versions = "No hay ninguna versión de la Biblia instalada en el servidor";
-constexpr const char* missing_parallel = "Indica las dos versiones de la lectura paralela (v1 y v2)";
-constexpr const char* preparing = "Los textos bíblicos se están preparando, inténtalo de nuevo en un momento";
-}  // namespace text
 
 // A chapter of one version never changes once imported.
 constexpr const char* kChapterCacheControl = "public, max-age=86400";
@@ -33,13 +23,6 @@ const BookInfo& book_param(const http::Context& context) {
   const BookInfo* book = resolve_book(context.params.text("bookId"));
   if (book == nullptr) throw HttpError(404, text::unknown_book);
   return *book;
-}
-
-// A positive whole number, or 0.
-int positive(std::string_view digits) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  return ec == std::errc{} && end == digits.data() + digits.size() && value > 0 ? value : 0;
 }
 
 Version version_named(const BibleStore& store, std::string_view id) {
@@ -56,26 +39,20 @@ Version default_version(const BibleStore& store) {
 
 // The chapter number of the path, checked against the book's chapters in that version.
 int chapter_param(const http::Context& context, const BibleStore& store, const Version& version, const BookInfo& book) {
-  const int chapter = positive(context.params.text("chapter"));
-  if (chapter == 0 || chapter > store.chapter_count(version.id, book.number))
-    throw HttpError(404, text::unknown_chapter);
-  return chapter;
+  const auto chapter = chapter_of(context.params.text("chapter"), store.chapter_count(version.id, book.number));
+  if (!chapter) throw HttpError(404, text::unknown_chapter);
+  return *chapter;
 }
 
 json::object version_json(const Version& version) {
   return {{"id", version.id}, {"name", version.name}, {"abbreviation", version.abbreviation}};
 }
 
-// The chapter record. `with_number` adds each verse's number a second time under "number",
-// the name that the home screen's verse of the day reads.
-json::object chapter_json(const BibleStore& store, const Version& version, const BookInfo& book, int chapter,
-                          bool with_number) {
+// The chapter record (BibleChapter), at the top level of every chapter answer.
+json::object chapter_json(const BibleStore& store, const Version& version, const BookInfo& book, int chapter) {
   json::array verses;
-  for (const auto& verse : store.chapter(version.id, book.number, chapter)) {
-    json::object entry{{"verse", verse.verse}, {"text", verse.text}};
-    if (with_number) entry["number"] = verse.verse;
-    verses.push_back(std::move(entry));
-  }
+  for (const auto& verse : store.chapter(version.id, book.number, chapter))
+    verses.push_back({{"verse", verse.verse}, {"text", verse.text}});
   return {
       {"book", {{"id", book.id}, {"name", book.name}}},
       {"chapter", chapter},
@@ -115,14 +92,14 @@ void add_routes(http::Router& router, std::shared_ptr<const BibleStore> store) {
     return http::data_response(std::move(list));
   });
 
-  router.add(
-      "GET", "/api/bible/versions/{versionId}/books/{bookId}/chapters/{chapter}", [store](http::Context& context) {
-        require_ready(*store);
-        const Version version = version_named(*store, context.params.text("versionId"));
-        const BookInfo& book = book_param(context);
-        const int chapter = chapter_param(context, *store, version, book);
-        return cacheable(context, chapter_json(*store, version, book, chapter, false), tag_of(version, book, chapter));
-      });
+  router.add("GET", "/api/bible/versions/{versionId}/books/{bookId}/chapters/{chapter}",
+             [store](http::Context& context) {
+               require_ready(*store);
+               const Version version = version_named(*store, context.params.text("versionId"));
+               const BookInfo& book = book_param(context);
+               const int chapter = chapter_param(context, *store, version, book);
+               return cacheable(context, chapter_json(*store, version, book, chapter), tag_of(version, book, chapter));
+             });
 
   router.add("GET", "/api/bible/parallel/{bookId}/{chapter}", [store](http::Context& context) {
     require_ready(*store);
@@ -134,8 +111,8 @@ void add_routes(http::Router& router, std::shared_ptr<const BibleStore> store) {
     const BookInfo& book = book_param(context);
     const int chapter = chapter_param(context, *store, v1, book);
     if (chapter > store->chapter_count(v2.id, book.number)) throw HttpError(404, text::unknown_chapter);
-    const json::object body{{"v1", chapter_json(*store, v1, book, chapter, false)},
-                            {"v2", chapter_json(*store, v2, book, chapter, false)}};
+    const json::object body{{"v1", chapter_json(*store, v1, book, chapter)},
+                            {"v2", chapter_json(*store, v2, book, chapter)}};
     return cacheable(context, body, tag_of(v1, book, chapter) + "+" + v2.id);
   });
 
@@ -143,12 +120,12 @@ void add_routes(http::Router& router, std::shared_ptr<const BibleStore> store) {
              [store](http::Context& context) {
                require_ready(*store);
                const BookInfo& book = book_param(context);
-               const int chapter = positive(context.params.text("chapter"));
-               if (chapter == 0 || chapter > book.chapters) throw HttpError(404, text::unknown_chapter);
-               const int verse = positive(context.params.text("verse"));
-               if (verse == 0) throw HttpError(404, text::unknown_verse);
+               const auto chapter = chapter_of(context.params.text("chapter"), book.chapters);
+               if (!chapter) throw HttpError(404, text::unknown_chapter);
+               const auto verse = positive_number(context.params.text("verse"));
+               if (!verse) throw HttpError(404, text::unknown_verse);
                json::array references;
-               for (const auto& reference : store->cross_references(book.number, chapter, verse))
+               for (const auto& reference : store->cross_references(book.number, *chapter, *verse))
                  references.push_back({{"bookId", reference.book->id},
                                        {"bookName", reference.book->name},
                                        {"chapter", reference.chapter},
@@ -158,17 +135,15 @@ void add_routes(http::Router& router, std::shared_ptr<const BibleStore> store) {
                return response;
              });
 
-  // The chapter in the server's default version, for the worship pickers and the home
-  // screen. Both read this one answer: the record at the top level (verses numbered by
-  // "verse") and the same record under "data" (verses also numbered by "number").
+  // The chapter in the server's default version, the same record, for the worship pickers
+  // and the home screen's verse of the day (which names books by their three-letter code).
   router.add("GET", "/api/bible/books/{bookId}/chapters/{chapter}", [store](http::Context& context) {
     require_ready(*store);
     const Version version = default_version(*store);
     const BookInfo& book = book_param(context);
     const int chapter = chapter_param(context, *store, version, book);
-    json::object body = chapter_json(*store, version, book, chapter, true);
-    body["data"] = body;
-    return cacheable(context, body, "default." + tag_of(version, book, chapter));
+    return cacheable(context, chapter_json(*store, version, book, chapter),
+                     "default." + tag_of(version, book, chapter));
   });
 
   router.add("GET", "/api/bible/books", [store](http::Context&) {

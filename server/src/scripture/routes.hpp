@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "http/router.hpp"
-#include "scripture/bible_store.hpp"
+#include "scripture/store.hpp"
 
 namespace orvanta::scripture {
 

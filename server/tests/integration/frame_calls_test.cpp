@@ -69,7 +69,7 @@ class FrameCalls : public ::testing::TestWithParam<db::Backend> {};
 TEST_P(FrameCalls, AuthorizationAndAnswers) {
   Demo demo(GetParam());
   const std::string ana = demo.login(email("ana"));        // admin of the church, member of the seminary
-  const std::string carlos = demo.login(email("carlos"));  // manager of the church
+  const std::string carlos = demo.login(email("carlos"));  // manager of the church, admin of the seminary
   const std::string elena = demo.login(email("elena"));    // viewer of the church only; not in the group
   const std::string staff = demo.login(email("admin"));    // platform superadmin, in no organization
 
@@ -112,6 +112,9 @@ TEST_P(FrameCalls, AuthorizationAndAnswers) {
       church_conversations + "/" + std::string(direct.at("id").as_string()) + "/messages";
   const std::string group_messages = church_conversations + "/" + std::string(group.at("id").as_string()) + "/messages";
   const std::string hello = R"({"content":"  Hola, Ana  "})";
+  const std::string seminary_conversations = "/api/organizations/" + seminary_id + "/conversations";
+  const std::string direct_through_seminary =
+      seminary_conversations + "/" + std::string(direct.at("id").as_string()) + "/messages";
 
   struct Case {
     const char* name;
@@ -128,21 +131,15 @@ TEST_P(FrameCalls, AuthorizationAndAnswers) {
       {"staff profile of a member", "GET", "/api/admin/me", ana, {}, 403},
       {"staff profile signed out", "GET", "/api/admin/me", nobody, {}, 401},
       {"conversations of a viewer", "GET", church_conversations, elena, {}, 200},
-      {"conversations of a non-member", "GET", church_conversations, staff, {}, 403},
-      {"conversations of another organization",
-       "GET",
-       "/api/organizations/" + seminary_id + "/conversations",
-       elena,
-       {},
-       403},
+      {"conversations of a non-member", "GET", church_conversations, staff, {}, 404},
+      {"conversations of another organization", "GET", seminary_conversations, elena, {}, 404},
+      {"conversations where chat is off", "GET", seminary_conversations, ana, {}, 403},
       {"conversations of an unknown organization", "GET", "/api/organizations/nada/conversations", ana, {}, 404},
       {"conversations signed out", "GET", church_conversations, nobody, {}, 401},
       {"message by a non-participant member", "POST", group_messages, elena, hello, 403},
-      {"message by a non-member", "POST", direct_messages, staff, hello, 403},
+      {"message by a non-member", "POST", direct_messages, staff, hello, 404},
       {"message signed out", "POST", direct_messages, nobody, hello, 401},
-      {"message through the wrong organization", "POST",
-       "/api/organizations/" + seminary_id + "/conversations/" + std::string(direct.at("id").as_string()) + "/messages",
-       ana, hello, 404},
+      {"message where chat is off", "POST", direct_through_seminary, ana, hello, 403},
       {"blank message", "POST", direct_messages, carlos, R"({"content":"   "})", 400},
       {"reply to a message of another conversation", "POST", direct_messages, carlos,
        R"({"content":"hola","replyToId":"nada"})", 400},
@@ -154,6 +151,11 @@ TEST_P(FrameCalls, AuthorizationAndAnswers) {
       EXPECT_FALSE(answer.error().empty()) << c.name;
     }
   }
+
+  // With chat on in the seminary, a conversation of the church is still not found through it.
+  ASSERT_EQ(demo.call("PATCH", "/api/organizations/" + seminary_id + "/features", carlos, R"({"chat":true})").status,
+            200);
+  EXPECT_EQ(demo.call("POST", direct_through_seminary, ana, hello).status, 404);
 
   const auto me = demo.call("GET", "/api/admin/me", staff).json().at("data");
   EXPECT_TRUE(me.at("isStaff").as_bool());

@@ -124,7 +124,7 @@ TEST_P(OrganizationCalls, EveryCallForEveryRole) {
     return [text = json::serialize(body)](const char*) { return std::optional<std::string>(text); };
   };
   auto none = [](const char*) { return std::optional<std::string>(); };
-  const int anyone = 1, viewer = 2, admin_only = 6;
+  const int non_member = 1, anyone = 1, viewer = 2, admin_only = 6;
   const std::vector<Call> calls{
       {"create an organization", "POST", "/api/organizations",
        [](const char* caller) {
@@ -150,7 +150,11 @@ TEST_P(OrganizationCalls, EveryCallForEveryRole) {
     for (std::size_t i = 0; i < kCallers.size(); ++i) {
       const std::string before = snapshot();
       const auto answer = as(callers[i], entry.method, entry.target, entry.body(kCallers[i]));
-      const int expected = i == 0 ? 401 : static_cast<int>(i) < entry.minimum ? 403 : entry.success;
+      // An organization that does not count the caller as a member is not found for them.
+      const int expected = i == 0                                 ? 401
+                           : static_cast<int>(i) >= entry.minimum ? entry.success
+                           : static_cast<int>(i) == non_member    ? 404
+                                                                  : 403;
       EXPECT_EQ(answer.status, expected) << entry.name << " as " << kCallers[i] << ": " << answer.body;
       if (expected >= 400) {
         EXPECT_FALSE(answer.error().empty()) << entry.name << " as " << kCallers[i];
@@ -357,7 +361,7 @@ TEST_P(OrganizationCalls, MembersAndTheLastAdmin) {
   const auto last = as(luis, "DELETE", luis_member);
   EXPECT_EQ(last.status, 409) << last.body;
   EXPECT_EQ(as(luis, "DELETE", ana_member).status, 204);
-  EXPECT_EQ(as(ana, "GET", at(organization)).status, 403) << "removed";
+  EXPECT_EQ(as(ana, "GET", at(organization)).status, 404) << "removed";
   EXPECT_TRUE(as(ana, "GET", "/api/organizations").json().at("data").as_array().empty());
 }
 

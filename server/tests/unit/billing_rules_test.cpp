@@ -4,13 +4,14 @@
 #include <map>
 
 #include "billing/checkout_page.hpp"
-#include "billing/plans.hpp"
-#include "billing/return_address.hpp"
+#include "billing/rules.hpp"
+#include "billing/settings.hpp"
 #include "billing/stripe.hpp"
 #include "billing/stripe_events.hpp"
 #include "billing/webhook_signature.hpp"
-#include "config.hpp"
 #include "core/crypto.hpp"
+#include "core/settings.hpp"
+#include "test_settings.hpp"
 
 namespace orvanta {
 namespace {
@@ -24,7 +25,7 @@ TEST(BillingPlans, OnlyPaidPlansCanBeBought) {
   for (const auto* not_for_sale : {"inicio", "", "Ministerio", "institución", "enterprise"})
     EXPECT_FALSE(billing::find_paid_plan(not_for_sale).has_value()) << not_for_sale;
   EXPECT_EQ(billing::find_plan("institucion")->name, "Institución");
-  EXPECT_EQ(billing::find_plan("seminario")->price_text, "$799/mes");
+  EXPECT_EQ(billing::find_plan("seminario")->price, "$799/mes");
 }
 
 TEST(BillingPlans, PriceIdsCoverEveryPaidPlan) {
@@ -197,19 +198,14 @@ TEST(BillingStripe, EventsBecomeSubscriptionChanges) {
   EXPECT_FALSE(odd->plan.has_value());
 }
 
-EnvLookup env_of(std::map<std::string, std::string> values) {
-  return [values = std::move(values)](const char* name) -> std::optional<std::string> {
-    auto it = values.find(name);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  };
-}
-
 TEST(BillingSettings, SandboxByDefaultAndStripeOnlyWhenComplete) {
-  const auto defaults = load_config(env_of({}));
-  EXPECT_EQ(defaults.billing.provider, "sandbox");
-  EXPECT_EQ(defaults.billing.api_url, "https://api.stripe.com");
-  EXPECT_EQ(defaults.billing.webhook_tolerance_s, 300);
+  const auto read = [](const std::map<std::string, std::string>& env) {
+    return billing::read_billing_settings(testing::settings_of(env));
+  };
+  const auto defaults = read({});
+  EXPECT_EQ(defaults.provider, "sandbox");
+  EXPECT_EQ(defaults.api_url, "https://api.stripe.com");
+  EXPECT_EQ(defaults.webhook_tolerance_s, 300);
 
   const std::map<std::string, std::string> stripe{
       {"ORVANTA_BILLING_PROVIDER", "stripe"},
@@ -217,10 +213,10 @@ TEST(BillingSettings, SandboxByDefaultAndStripeOnlyWhenComplete) {
       {"ORVANTA_BILLING_WEBHOOK_SECRET", "whsec_1"},
       {"ORVANTA_BILLING_PRICES", "ministerio=price_m, seminario = price_s,institucion=price_i"},
   };
-  const auto config = load_config(env_of(stripe));
-  EXPECT_EQ(config.billing.provider, "stripe");
-  EXPECT_EQ(config.billing.prices.at("seminario"), "price_s");
-  EXPECT_EQ(config.billing.prices.size(), 3u);
+  const auto settings = read(stripe);
+  EXPECT_EQ(settings.provider, "stripe");
+  EXPECT_EQ(settings.prices.at("seminario"), "price_s");
+  EXPECT_EQ(settings.prices.size(), 3u);
 
   const std::pair<const char*, const char*> refused[] = {
       {"ORVANTA_BILLING_PROVIDER", "paypal"},
@@ -235,12 +231,12 @@ TEST(BillingSettings, SandboxByDefaultAndStripeOnlyWhenComplete) {
   for (const auto& [name, value] : refused) {
     auto env = stripe;
     env[name] = value;
-    EXPECT_THROW(load_config(env_of(env)), ConfigError) << name << "=" << value;
+    EXPECT_THROW(read(env), ConfigError) << name << "=" << value;
   }
   for (const char* local : {"http://127.0.0.1:4242", "http://localhost", "https://pagos.example.org/"}) {
     auto env = stripe;
     env["ORVANTA_BILLING_API_URL"] = local;
-    EXPECT_NO_THROW(load_config(env_of(env))) << local;
+    EXPECT_NO_THROW(read(env)) << local;
   }
 }
 

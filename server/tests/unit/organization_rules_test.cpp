@@ -5,9 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "admin/staff.hpp"
-#include "community/conversations.hpp"
-#include "community/iso_time.hpp"
+#include "admin/rules.hpp"
 #include "organizations/features.hpp"
 #include "organizations/roles.hpp"
 #include "organizations/rules.hpp"
@@ -18,7 +16,7 @@ namespace {
 using organizations::FeatureSet;
 using organizations::Role;
 
-TEST(FeatureSet, AlwaysAnswersEveryKeyFillingGapsWithDefaults) {
+TEST(FeatureSet, AlwaysAnswersEveryKeyAMissingOneCountingAsOn) {
   struct Case {
     const char* stored;
     const char* key;
@@ -26,12 +24,13 @@ TEST(FeatureSet, AlwaysAnswersEveryKeyFillingGapsWithDefaults) {
   };
   const Case cases[] = {
       {R"({"chat":false})", "chat", false},
-      {R"({"chat":false})", "seminary", true},    // default on
-      {R"({"chat":false})", "documents", false},  // default off
-      {R"({"documents":true})", "documents", true},
-      {R"({"documents":"yes"})", "documents", false},  // not a flag: the default
-      {R"({"unknown":true})", "pastoral", false},
-      {"not json", "worship", true},
+      {R"({"chat":false})", "seminary", true},
+      {R"({"chat":false})", "documents", true},  // missing from the map: on, as the client counts it
+      {R"({"documents":false})", "documents", false},
+      {R"({"documents":"yes"})", "documents", true},  // not a flag: as if missing
+      {R"({"unknown":true})", "pastoral", true},
+      {"not json", "worship", true},  // no map at all: the defaults
+      {"not json", "pastoral", false},
       {"[1,2]", "people", false},
   };
   for (const auto& c : cases) {
@@ -170,6 +169,38 @@ TEST(OrganizationRules, LastAdminStays) {
   }
 }
 
+// The check before every organization call: not a member (whatever the organization) 404;
+// a role below the call's least, or its feature switched off, 403.
+TEST(OrganizationRules, AccessToAnOrganizationCall) {
+  auto chat_off = FeatureSet::all_on();
+  chat_off.set("chat", false);
+  const organizations::Membership viewer{Role::viewer, FeatureSet::all_on()};
+  const organizations::Membership admin_without_chat{Role::admin, chat_off};
+  struct Case {
+    const char* name;
+    std::optional<organizations::Membership> membership;
+    Role least;
+    std::optional<std::string_view> feature;
+    int status;  // 0: allowed
+    const char* sentence;
+  };
+  const Case cases[] = {
+      {"not a member", std::nullopt, Role::viewer, std::nullopt, 404, organizations::text::not_found},
+      {"not a member, feature call", std::nullopt, Role::viewer, "chat", 404, organizations::text::not_found},
+      {"viewer, viewer call", viewer, Role::viewer, std::nullopt, 0, ""},
+      {"viewer, member call", viewer, Role::member, std::nullopt, 403, organizations::text::role_too_low},
+      {"viewer, chat on", viewer, Role::viewer, "chat", 0, ""},
+      {"admin, chat off", admin_without_chat, Role::viewer, "chat", 403, organizations::text::feature_off},
+      {"admin, chat off, other feature", admin_without_chat, Role::admin, "people", 0, ""},
+      {"admin, chat off, no feature", admin_without_chat, Role::admin, std::nullopt, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const auto refusal = organizations::check_access(c.membership, c.least, c.feature);
+    EXPECT_EQ(refusal ? refusal->status : 0, c.status) << c.name;
+    EXPECT_EQ(refusal ? refusal->message : "", c.sentence) << c.name;
+  }
+}
+
 TEST(StaffAreas, RolesOpenTheirAreas) {
   EXPECT_EQ(admin::default_areas("superadmin").size(), admin::kStaffAreas.size());
   EXPECT_EQ(admin::default_areas("content_editor"), std::vector<std::string>{"content"});
@@ -177,14 +208,12 @@ TEST(StaffAreas, RolesOpenTheirAreas) {
   EXPECT_TRUE(admin::default_areas("nobody").empty());
   EXPECT_TRUE(admin::is_staff_role("support_agent"));
   EXPECT_FALSE(admin::is_staff_role("admin"));
-}
 
-TEST(Text, IsoTimeAndTrim) {
-  EXPECT_EQ(community::iso_time(0), "1970-01-01T00:00:00.000Z");
-  EXPECT_EQ(community::iso_time(1'798'023'540'123), "2026-12-23T10:59:00.123Z");
-  EXPECT_EQ(community::trim_text("  hola \n\t"), "hola");
-  EXPECT_EQ(community::trim_text(" \n "), "");
-  EXPECT_EQ(community::trim_text("a b"), "a b");
+  const admin::StaffProfile editor{"content_editor", admin::default_areas("content_editor")};
+  EXPECT_EQ(admin::check_staff(std::nullopt), "No tienes acceso a la administración de la plataforma");
+  EXPECT_FALSE(admin::check_staff(editor).has_value());
+  EXPECT_FALSE(admin::check_staff(editor, "content").has_value());
+  EXPECT_EQ(admin::check_staff(editor, "billing"), "No tienes permiso para realizar esta acción");
 }
 
 }  // namespace

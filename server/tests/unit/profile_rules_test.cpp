@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "auth/profile_rules.hpp"
+#include "auth/rules.hpp"
 
 namespace orvanta {
 namespace {

@@ -49,7 +49,7 @@ TEST(Router, MatchesByPrecedenceMethodAndParameters) {
     ASSERT_EQ(match.kind, c.kind);
     if (c.kind != RouteMatch::Kind::found) continue;
     const Request request;
-    Context context{request, match.params, std::nullopt};
+    Context context{request, match.params, std::nullopt, {}};
     EXPECT_EQ(match.route->handler(context).body, c.handler);
     const std::string param = c.param;
     if (!param.empty()) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/module.hpp"
-#include "auth/accounts.hpp"
+#include "auth/users.hpp"
 #include "backends.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"

@@ -1,0 +1,92 @@
+#include "billing/store.hpp"
+
+#include "core/crypto.hpp"
+
+namespace orvanta::billing {
+namespace {
+
+db::Param optional_param(const std::optional<std::string>& text) {
+  return text ? db::Param(*text) : db::Param(nullptr);
+}
+
+db::Param optional_param(const std::optional<std::int64_t>& number) {
+  return number ? db::Param(*number) : db::Param(nullptr);
+}
+
+}  // namespace
+
+std::optional<Subscription> find_subscription(db::Session& s, const std::string& organization_id) {
+  const auto found =
+      s.execute("SELECT plan, status, current_period_end FROM billing_subscriptions WHERE organization_id = $1",
+                {organization_id});
+  if (found.empty()) return std::nullopt;
+  const auto& row = found.one();
+  return Subscription{row.text(0), row.text(1), row.optional_integer(2)};
+}
+
+bool record_subscription(db::Session& s, const SubscriptionChange& change, std::int64_t now) {
+  if (!change.plan) {
+    const auto updated = s.execute(
+        "UPDATE billing_subscriptions SET status = $1, current_period_end = COALESCE($2, current_period_end),"
+        " provider = $3, provider_customer_id = COALESCE($4, provider_customer_id),"
+        " provider_subscription_id = COALESCE($5, provider_subscription_id), updated_at = $6"
+        " WHERE organization_id = $7",
+        {change.status, optional_param(change.current_period_end), change.provider,
+         optional_param(change.provider_customer_id), optional_param(change.provider_subscription_id), now,
+         change.organization_id});
+    return updated.affected == 1;
+  }
+  s.execute(
+      "INSERT INTO billing_subscriptions (organization_id, plan, status, current_period_end, provider,"
+      " provider_customer_id, provider_subscription_id, created_at, updated_at)"
+      " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $8)"
+      " ON CONFLICT (organization_id) DO UPDATE SET plan = excluded.plan, status = excluded.status,"
+      " current_period_end = COALESCE(excluded.current_period_end, billing_subscriptions.current_period_end),"
+      " provider = excluded.provider,"
+      " provider_customer_id = COALESCE(excluded.provider_customer_id, billing_subscriptions.provider_customer_id),"
+      " provider_subscription_id = COALESCE(excluded.provider_subscription_id,"
+      " billing_subscriptions.provider_subscription_id),"
+      " updated_at = excluded.updated_at",
+      {change.organization_id, *change.plan, change.status, optional_param(change.current_period_end), change.provider,
+       optional_param(change.provider_customer_id), optional_param(change.provider_subscription_id), now});
+  return true;
+}
+
+bool organization_exists(db::Session& s, const std::string& organization_id) {
+  return !s.execute("SELECT 1 FROM organizations WHERE id = $1", {organization_id}).empty();
+}
+
+std::optional<std::string> organization_of_provider_subscription(db::Session& s, const std::string& provider,
+                                                                 const std::string& subscription_id) {
+  const auto found = s.execute(
+      "SELECT organization_id FROM billing_subscriptions WHERE provider = $1 AND provider_subscription_id = $2",
+      {provider, subscription_id});
+  if (found.empty()) return std::nullopt;
+  return found.one().text(0);
+}
+
+void insert_checkout_session(db::Session& s, std::string_view token, const NewCheckoutSession& session) {
+  s.execute(
+      "INSERT INTO billing_checkout_sessions (token_hash, organization_id, plan, return_address, created_by,"
+      " created_at, expires_at) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+      {crypto::token_hash(token), session.organization_id, session.plan, session.return_address, session.created_by,
+       session.created_at, session.expires_at});
+}
+
+std::optional<CheckoutSession> find_checkout_session(db::Session& s, std::string_view token) {
+  const auto found = s.execute(
+      "SELECT c.organization_id, o.name, c.plan, c.return_address, c.expires_at, c.used_at"
+      " FROM billing_checkout_sessions c JOIN organizations o ON o.id = c.organization_id WHERE c.token_hash = $1",
+      {crypto::token_hash(token)});
+  if (found.empty()) return std::nullopt;
+  const auto& row = found.one();
+  return CheckoutSession{row.text(0), row.text(1), row.text(2), row.text(3), row.integer(4), !row.is_null(5)};
+}
+
+bool mark_checkout_session_used(db::Session& s, std::string_view token, std::int64_t now) {
+  return s.execute("UPDATE billing_checkout_sessions SET used_at = $1 WHERE token_hash = $2 AND used_at IS NULL",
+                   {now, crypto::token_hash(token)})
+             .affected == 1;
+}
+
+}  // namespace orvanta::billing

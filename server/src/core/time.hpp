@@ -1,0 +1,10 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace orvanta {
+
+// Milliseconds since the Unix epoch as ISO 8601 UTC text ("2026-12-16T10:59:00.000Z").
+std::string iso_time(std::int64_t epoch_ms);
+
+}  // namespace orvanta
