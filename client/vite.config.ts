@@ -2,8 +2,8 @@ import { fileURLToPath } from "node:url";
 import tailwindcss from "@tailwindcss/vite";
 import react from "@vitejs/plugin-react";
 import { defineConfig } from "vite";
-import { buildSettings, readBuildSettings } from "./build-settings";
-import { staticAssets } from "./static-assets";
+import { buildSettings, CONTRACT_DIR, importAliases, readBuildSettings } from "./app/build/settings";
+import { staticAssets } from "./app/build/static-assets";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 // The browser edition calls its own origin; in development that origin is this server, so the
@@ -15,6 +15,7 @@ export default defineConfig({
   publicDir: `${here}assets/public`,
   plugins: [react(), tailwindcss(), staticAssets()],
   define: buildSettings(process.env),
+  resolve: { alias: importAliases },
   build: {
     outDir: `${here}dist`,
     emptyOutDir: true,
@@ -22,7 +23,7 @@ export default defineConfig({
   server: {
     port: 1420,
     strictPort: true,
-    fs: { allow: [here] },
+    fs: { allow: [here, CONTRACT_DIR] },
     proxy: { "/api": { target: devApiTarget, ws: true } },
   },
 });

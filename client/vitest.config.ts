@@ -1,8 +1,9 @@
 import { defineConfig } from "vitest/config";
-import { buildSettings } from "./build-settings";
+import { buildSettings, importAliases } from "./app/build/settings";
 
 export default defineConfig({
   define: buildSettings({ ORVANTA_API_URL: "http://api.test", ORVANTA_SIGNING_KEY: "test-signing-key" }),
+  resolve: { alias: importAliases },
   test: {
     environment: "jsdom",
     globals: true,

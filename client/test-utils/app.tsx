@@ -1,9 +1,9 @@
 import { createMemoryHistory } from "@tanstack/react-router";
 import { render } from "@testing-library/react";
 import { setupServer } from "msw/node";
-import { App } from "../core/App";
-import { type ApiClient, createApiClient } from "../core/api/client";
-import { memoryTokenStore, persistentTokenStore } from "../core/api/token-store";
+import { App } from "../app/App";
+import { type ApiClient, createApiClient } from "../lib/api/client";
+import { memoryTokenStore, persistentTokenStore } from "../lib/api/token-store";
 
 export const API = "http://api.test";
 

@@ -1,0 +1,41 @@
+import { useQuery } from "@tanstack/react-query";
+import { useApiClient } from "../../lib/api/ApiClientContext";
+import { isApiResponseError } from "../../lib/api/errors";
+import { Alert } from "../../ui/Alert";
+import { Spinner } from "../../ui/Spinner";
+import { AuthHeading, AuthLayout, BackToLogin } from "./AuthLayout";
+import { verifyEmailQuery } from "./api";
+
+const VERIFY_FAILED = "Ocurrió un error al verificar tu correo electrónico. Intenta de nuevo más tarde.";
+
+export function VerifyEmailPage({ token }: { token: string }) {
+  const client = useApiClient();
+  const verification = useQuery(verifyEmailQuery(client, token));
+
+  return (
+    <AuthLayout>
+      <AuthHeading>Verificación de correo electrónico</AuthHeading>
+      {verification.isPending ? (
+        <div role="status" className="flex flex-col items-center gap-3 py-4 text-sm text-stone-600">
+          <Spinner className="h-8 w-8 text-amber-600" />
+          <p>Verificando tu correo electrónico...</p>
+        </div>
+      ) : verification.isError ? (
+        <>
+          <Alert variant="error" title="Error de verificación">
+            {isApiResponseError(verification.error) ? verification.error.message : VERIFY_FAILED}
+          </Alert>
+          <BackToLogin />
+        </>
+      ) : (
+        <>
+          <Alert variant="success" title="Correo verificado">
+            Tu correo electrónico ha sido verificado correctamente. Ya puedes acceder a todas las
+            funcionalidades de la plataforma.
+          </Alert>
+          <BackToLogin label="Ir a iniciar sesión" />
+        </>
+      )}
+    </AuthLayout>
+  );
+}

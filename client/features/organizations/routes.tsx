@@ -1,0 +1,33 @@
+import { createRoute, lazyRouteComponent } from "@tanstack/react-router";
+import { frameRoute } from "../../lib/routing/routes";
+import { ProtectedRoute } from "../auth";
+import { organizationSessionRoute } from "./layout";
+
+// Screens load on first visit, so the sign-in screen's script carries none of them.
+const OrganizationsPage = lazyRouteComponent(() => import("./OrganizationsPage"), "OrganizationsPage");
+const OrganizationSettingsPage = lazyRouteComponent(
+  () => import("./OrganizationSettingsPage"),
+  "OrganizationSettingsPage",
+);
+
+const organizationsRoute = createRoute({
+  getParentRoute: () => frameRoute,
+  path: "/organizations",
+  component: () => (
+    <ProtectedRoute>
+      <OrganizationsPage />
+    </ProtectedRoute>
+  ),
+});
+
+const settingsRoute = createRoute({
+  getParentRoute: () => organizationSessionRoute,
+  path: "settings",
+  component: function SettingsRoute() {
+    const { orgId } = settingsRoute.useParams();
+    return <OrganizationSettingsPage key={orgId} orgId={orgId} />;
+  },
+});
+
+export const organizationsFrameRoutes = [organizationsRoute] as const;
+export const organizationsSessionRoutes = [settingsRoute] as const;

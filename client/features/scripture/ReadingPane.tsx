@@ -1,0 +1,181 @@
+import { useQuery } from "@tanstack/react-query";
+import { useEffect, useState } from "react";
+import { useApiClient } from "../../lib/api/ApiClientContext";
+import { Alert, Button, Spinner } from "../../ui";
+import { chapterQuery, versionsQuery } from "./api";
+import { CrossReferencePanel } from "./CrossReferencePanel";
+import { ParallelColumn } from "./ParallelColumn";
+import { useReaderVersion } from "./ReaderVersionContext";
+import { useWideWindow } from "./useWideWindow";
+import { VerseText } from "./VerseText";
+import { VersionSelector } from "./VersionSelector";
+import { DEFAULT_PARALLEL_VERSION, DEFAULT_PRIMARY_VERSION, startingVersion } from "./versions";
+
+const ACTIVE_VERSE_MS = 2000;
+
+interface ReadingPaneProps {
+  bookId: string;
+  chapter: number;
+  targetVerse: number | undefined;
+  onStepChapter: (chapter: number) => void;
+  onVerseCount: (count: number) => void;
+}
+
+/** One chapter in the chosen version, optionally beside a second version, with cross-references. */
+export function ReadingPane({ bookId, chapter, targetVerse, onStepChapter, onVerseCount }: ReadingPaneProps) {
+  const api = useApiClient();
+  const wide = useWideWindow();
+  const versions = useQuery(versionsQuery(api));
+  // A choice the reader made; until then the default, once the server's list is known.
+  const [primaryChoice, setPrimaryChoice] = useState<string>();
+  const [parallelChoice, setParallelChoice] = useState<string>();
+  const [parallelOn, setParallelOn] = useState(false);
+  const [activeVerse, setActiveVerse] = useState<number>();
+  const [crossReferenceVerse, setCrossReferenceVerse] = useState<number>();
+
+  // The starting versions are decided once, when the version list first settles: a failed list
+  // that is fetched again (a new selector mounting) must not put the pane back to waiting.
+  const [starting, setStarting] = useState<{ primary: string; parallel: string }>();
+  const listSettled = versions.isSuccess || versions.isError;
+  useEffect(() => {
+    if (!listSettled) return;
+    setStarting(
+      (decided) =>
+        decided ?? {
+          primary: startingVersion(versions.data, DEFAULT_PRIMARY_VERSION, 0),
+          parallel: startingVersion(versions.data, DEFAULT_PARALLEL_VERSION, 1),
+        },
+    );
+  }, [listSettled, versions.data]);
+  const primary = primaryChoice ?? starting?.primary;
+  const parallel = parallelChoice ?? starting?.parallel;
+
+  const text = useQuery({
+    ...chapterQuery(api, bookId, chapter, primary ?? ""),
+    enabled: primary !== undefined && chapter >= 1,
+  });
+
+  const { setVersionId } = useReaderVersion();
+  useEffect(() => {
+    setVersionId(primary);
+    return () => setVersionId(undefined);
+  }, [primary, setVersionId]);
+
+  const verseCount = text.data?.verses.length ?? 0;
+  useEffect(() => {
+    if (verseCount > 0) onVerseCount(verseCount);
+  }, [verseCount, onVerseCount]);
+
+  // Another passage: nothing selected carries over.
+  // biome-ignore lint/correctness/useExhaustiveDependencies: runs on purpose when the passage changes
+  useEffect(() => {
+    setActiveVerse(undefined);
+    setCrossReferenceVerse(undefined);
+  }, [bookId, chapter]);
+
+  // Bring the target verse into view and mark it for two seconds.
+  const loaded = text.data;
+  useEffect(() => {
+    if (targetVerse === undefined || !loaded || !loaded.verses.some((v) => v.verse === targetVerse)) return;
+    document
+      .querySelector(`[data-verse="${targetVerse}"]`)
+      ?.scrollIntoView?.({ behavior: "smooth", block: "center" });
+    setActiveVerse(targetVerse);
+    const timer = window.setTimeout(() => setActiveVerse(undefined), ACTIVE_VERSE_MS);
+    return () => window.clearTimeout(timer);
+  }, [targetVerse, loaded]);
+
+  if (primary === undefined || text.isPending) {
+    return (
+      <div role="status" aria-label="Cargando" className="flex justify-center py-16 text-amber-600">
+        <Spinner className="h-8 w-8" />
+      </div>
+    );
+  }
+  if (text.isError) return <Alert variant="error">Error al cargar el capítulo</Alert>;
+
+  const chapterText = text.data;
+  const selectVerse = (verse: number) => {
+    setActiveVerse((current) => (current === verse ? undefined : verse));
+    setCrossReferenceVerse(verse);
+  };
+  const showParallel = wide && parallelOn && parallel !== undefined && parallel !== primary;
+
+  return (
+    <article className="flex flex-col gap-4">
+      <header className="flex flex-wrap items-center gap-2">
+        <h2 className="mr-2 text-xl font-semibold text-stone-900">
+          {chapterText.book.name} <span className="text-amber-600">{chapterText.chapter}</span>
+        </h2>
+        <VersionSelector value={primary} onChange={setPrimaryChoice} />
+        <button
+          type="button"
+          aria-label="Modo paralelo"
+          aria-pressed={parallelOn}
+          onClick={() => setParallelOn((on) => !on)}
+          className={`rounded-full border px-3 py-1 text-xs font-semibold ${
+            parallelOn
+              ? "border-amber-500 bg-amber-500 text-white"
+              : "border-stone-300 bg-white text-stone-700"
+          }`}
+        >
+          Paralelo
+        </button>
+        {parallelOn && parallel !== undefined && (
+          <VersionSelector value={parallel} onChange={setParallelChoice} />
+        )}
+      </header>
+
+      <div className="flex gap-6">
+        <div className="flex min-w-0 flex-1 gap-6">
+          <section
+            aria-label="Texto del capítulo"
+            className="min-w-0 flex-1 font-serif text-[1.1rem] leading-[1.85] text-stone-900"
+          >
+            {chapterText.verses.map((v) => (
+              <span key={v.verse}>
+                <VerseText
+                  verse={v.verse}
+                  text={v.text}
+                  active={activeVerse === v.verse}
+                  onSelect={selectVerse}
+                />{" "}
+              </span>
+            ))}
+          </section>
+          {showParallel && (
+            <ParallelColumn
+              bookId={bookId}
+              chapter={chapter}
+              primaryVersion={primary}
+              parallelVersion={parallel}
+            />
+          )}
+        </div>
+        {wide && crossReferenceVerse !== undefined && (
+          <CrossReferencePanel
+            bookId={bookId}
+            chapter={chapter}
+            verse={crossReferenceVerse}
+            onClose={() => setCrossReferenceVerse(undefined)}
+          />
+        )}
+      </div>
+
+      <nav className="flex justify-between">
+        {chapter > 1 ? (
+          <Button variant="secondary" onClick={() => onStepChapter(chapter - 1)}>
+            {`Capítulo ${chapter - 1}`}
+          </Button>
+        ) : (
+          <span />
+        )}
+        {chapter < chapterText.totalChapters && (
+          <Button variant="secondary" onClick={() => onStepChapter(chapter + 1)}>
+            {`Capítulo ${chapter + 1}`}
+          </Button>
+        )}
+      </nav>
+    </article>
+  );
+}
