@@ -22,11 +22,13 @@ const CATEGORY_COLOUR_TILES = [
   ...["Job", "Salmos", "Proverbios", "Eclesiastes", "Cantares", "Hechos"],
 ].map((name) => `button[title="${name}"]`);
 
-/** Fails on any WCAG 2.1 A/AA violation but the colour pairs of the category tiles. */
-async function expectAccessible(page: Page): Promise<void> {
-  const { violations } = await new AxeBuilder({ page })
-    .withTags(["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"])
-    .analyze();
+/**
+ * Fails on any WCAG 2.1 A/AA violation but the colour pairs of the category tiles, in the page
+ * or only in the part of it that `within` names.
+ */
+async function expectAccessible(page: Page, within?: string): Promise<void> {
+  const builder = new AxeBuilder({ page }).withTags(["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]);
+  const { violations } = await (within ? builder.include(within) : builder).analyze();
   const found: string[] = [];
   for (const violation of violations) {
     for (const node of violation.nodes) {
@@ -290,5 +292,6 @@ test("the reader passes the accessibility check in the dark theme at the large f
   expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(true);
   await page.getByRole("button", { name: "Modo paralelo" }).click();
   await page.getByRole("region", { name: "Versión paralela KJV" }).waitFor();
-  await expectAccessible(page);
+  // The Bible screen only: the application frame has its own check in these appearances.
+  await expectAccessible(page, "main");
 });
