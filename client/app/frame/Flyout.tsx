@@ -54,9 +54,10 @@ function placeBeside(anchor: HTMLElement, align: FlyoutAlign): CSSProperties {
 }
 
 /**
- * A panel beside `anchor`, fixed to the window so no scrolling list clips it, yet kept in the
- * anchor's place in the document so Tab reaches its links right after the anchor. It follows
- * the anchor when a list scrolls or the window resizes.
+ * A panel beside `anchor` (the element holding the button, so it starts at the sidebar's edge),
+ * fixed to the window so no scrolling list clips it, yet kept in the anchor's place in the
+ * document so Tab reaches its links right after the button. It follows the anchor when a list
+ * scrolls or the window resizes.
  */
 export function Flyout({
   anchor,

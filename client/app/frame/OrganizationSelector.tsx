@@ -62,7 +62,7 @@ export function OrganizationSelector({
           {current ? current.name.charAt(0).toUpperCase() : "?"}
         </button>
         {open ? (
-          <Flyout anchor={button} align="top">
+          <Flyout anchor={wrapperProps.ref} align="top">
             <div className="w-60 rounded-lg border border-stone-200 bg-white p-2 shadow-lg">
               <p className="px-3 pb-1 pt-1 text-xs font-semibold uppercase tracking-wide text-stone-500">
                 Organización

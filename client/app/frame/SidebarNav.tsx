@@ -109,7 +109,7 @@ export function SidebarSectionNav({
           <Icon name={section.icon} className="shrink-0" />
         </button>
         {flyout.open ? (
-          <Flyout anchor={flyout.button} align="top">
+          <Flyout anchor={flyout.wrapperProps.ref} align="top">
             <nav
               aria-label={section.label}
               className="w-56 rounded-lg border border-stone-200 bg-white p-2 shadow-lg"

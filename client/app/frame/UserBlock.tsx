@@ -53,7 +53,7 @@ export function UserBlock({ user, onLogout, collapsed }: UserBlockProps) {
           <Avatar firstName={user.firstName} lastName={user.lastName} size="sm" />
         </button>
         {flyout.open ? (
-          <Flyout anchor={flyout.button} align="bottom">
+          <Flyout anchor={flyout.wrapperProps.ref} align="bottom">
             <div className="w-60 rounded-lg border border-stone-200 bg-white p-3 shadow-lg">
               {identity}
               <div className="mt-2 border-t border-stone-100 pt-2">
