@@ -18,7 +18,11 @@ interface Exception {
 export const ACCESSIBILITY_EXCEPTIONS: readonly Exception[] = [
   {
     rule: "color-contrast",
-    within: ".grid-cols-11 > button[aria-pressed]",
+    // Light text on amber 500 for the apocalyptic book; in the dark theme, which reverses the
+    // greys, light text on amber 400 for the poetic books and dark text on stone 500 for Acts.
+    within: ["Apocalipsis", "Job", "Salmos", "Proverbios", "Eclesiastes", "Cantares", "Hechos"]
+      .map((book) => `button[title="${book}"]`)
+      .join(", "),
     reason: "Bible book tiles: each category's tile colours come from the fixed category table",
   },
 ];

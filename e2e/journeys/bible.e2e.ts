@@ -1,48 +1,7 @@
-import AxeBuilder from "@axe-core/playwright";
 import type { Page } from "playwright-core";
+import { expectAccessible } from "../harness/accessibility";
+import { bibleImported } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
-import type { RunningServer } from "../harness/server";
-
-// The server imports the Bible texts in the background after it starts listening.
-async function bibleReady(server: RunningServer): Promise<void> {
-  const deadline = Date.now() + 60_000;
-  while (Date.now() < deadline) {
-    const answer = await fetch(`${server.url}/api/bible/versions`);
-    if (answer.status === 200) return;
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-  throw new Error(`the Bible texts were not imported in time:\n${server.output()}`);
-}
-
-// Book tiles whose colour pair the book table fixes per category: light text on amber 500 for the
-// apocalyptic book; in the dark theme, which reverses the greys, light text on amber 400 for the
-// poetic books and dark text on stone 500 for Acts.
-const CATEGORY_COLOUR_TILES = [
-  "Apocalipsis",
-  ...["Job", "Salmos", "Proverbios", "Eclesiastes", "Cantares", "Hechos"],
-].map((name) => `button[title="${name}"]`);
-
-/**
- * Fails on any WCAG 2.1 A/AA violation but the colour pairs of the category tiles, in the page
- * or only in the part of it that `within` names.
- */
-async function expectAccessible(page: Page, within?: string): Promise<void> {
-  const builder = new AxeBuilder({ page }).withTags(["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"]);
-  const { violations } = await (within ? builder.include(within) : builder).analyze();
-  const found: string[] = [];
-  for (const violation of violations) {
-    for (const node of violation.nodes) {
-      const target = node.target.join(" ");
-      const excepted =
-        violation.id === "color-contrast" &&
-        (await page
-          .locator(target)
-          .evaluate((element, tiles) => tiles.some((tile) => element.closest(tile)), CATEGORY_COLOUR_TILES));
-      if (!excepted) found.push(`${violation.id} at ${target}: ${node.failureSummary ?? violation.help}`);
-    }
-  }
-  expect(found).toEqual([]);
-}
 
 const readingText = (page: Page) => page.getByRole("region", { name: "Texto del capítulo" });
 const verse = (page: Page, n: number) => readingText(page).locator(`[data-verse="${n}"]`);
@@ -65,12 +24,12 @@ test.beforeEach(({ page }) => {
 });
 
 test("pick Juan 3 in the book grid and read it", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible`);
   await page.getByText("Selecciona un libro y capítulo").waitFor();
   // Signed out, the reader still sits in the application frame with its sidebar.
   await page.getByRole("navigation", { name: "Navegación principal" }).waitFor();
-  await expectAccessible(page);
+  await expectAccessible(page, "Biblia");
 
   await page.locator('button[title="Juan"]').click();
   await page
@@ -88,11 +47,11 @@ test("pick Juan 3 in the book grid and read it", async ({ server, page }) => {
   expect(await page.getByTitle("Versión en uso").textContent()).toBe("RV1909");
   // Juan 3 has 36 verses in this version: the verse grid offers them.
   expect(await page.getByRole("region", { name: "Versículos" }).getByRole("button").count()).toBe(36);
-  await expectAccessible(page);
+  await expectAccessible(page, "Biblia");
 }, 180_000); // the first journey also waits for the server's Bible import
 
 test("Space opens the quick search and a typed reference lands at the verse", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible/genesis/1`);
   await page.getByRole("heading", { name: "Genesis 1" }).waitFor();
 
@@ -101,7 +60,7 @@ test("Space opens the quick search and a typed reference lands at the verse", as
   await field.waitFor();
   await field.fill("Jn 3:16");
   await page.getByText("juan 3:16", { exact: true }).waitFor();
-  await expectAccessible(page);
+  await expectAccessible(page, "Biblia");
   await field.press("Enter");
 
   // The target verse is marked for two seconds once its chapter has loaded.
@@ -120,7 +79,7 @@ test("Space opens the quick search and a typed reference lands at the verse", as
 });
 
 test("parallel reading shows a second version beside the first", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible/juan/3`);
   await page.getByRole("heading", { name: "Juan 3" }).waitFor();
 
@@ -145,11 +104,11 @@ test("parallel reading shows a second version beside the first", async ({ server
   const second = await web.boundingBox();
   expect(main && second && second.x >= main.x + main.width).toBe(true);
   expect(await readingText(page).textContent()).toContain("Porque de tal manera");
-  await expectAccessible(page);
+  await expectAccessible(page, "Biblia");
 });
 
 test("selecting a verse lists its cross-references and one opens its passage", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible/juan/3`);
   await page.getByRole("heading", { name: "Juan 3" }).waitFor();
 
@@ -158,7 +117,7 @@ test("selecting a verse lists its cross-references and one opens its passage", a
   await panel.waitFor();
   expect(await panel.getByText("v. 16").count()).toBe(1);
   expect(await panel.getByRole("link").first().textContent()).toBe("Genesis 22:12");
-  await expectAccessible(page);
+  await expectAccessible(page, "Biblia");
 
   await panel.getByRole("link", { name: "1 Juan 4:9" }).click();
   await readingText(page).locator('[data-verse="9"][aria-pressed="true"]').waitFor();
@@ -168,7 +127,7 @@ test("selecting a verse lists its cross-references and one opens its passage", a
 });
 
 test("a reference beyond the book's chapters ends in the chapter error", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible`);
   await page
     .getByRole("button", { name: /Buscar/ })
@@ -181,7 +140,7 @@ test("a reference beyond the book's chapters ends in the chapter error", async (
 });
 
 test("the book grid is one tab stop worked with the arrows, Enter and Space", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible`);
   await page.getByText("Selecciona un libro y capítulo").waitFor();
 
@@ -239,7 +198,7 @@ test("the book grid is one tab stop worked with the arrows, Enter and Space", as
 });
 
 test("on a narrow window the chosen versions outlive trips to the book list", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.setViewportSize({ width: 800, height: 1000 });
   await page.goto(`${server.url}/bible/juan/3`);
   await page.getByRole("heading", { name: "Juan 3" }).waitFor();
@@ -265,7 +224,7 @@ test("on a narrow window the chosen versions outlive trips to the book list", as
     );
   };
   await kept(3, "There was a man of the Pharisees");
-  await expectAccessible(page);
+  await expectAccessible(page, "Biblia");
 
   // The book list takes the reading pane away; the next chapter picked there brings it back.
   await page.getByRole("tab", { name: "Libros" }).click();
@@ -283,7 +242,7 @@ test("the reader passes the accessibility check in the dark theme at the large f
   server,
   page,
 }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.addInitScript(() =>
     localStorage.setItem("orvanta-appearance", JSON.stringify({ theme: "dark", fontSize: "large" })),
   );
@@ -292,6 +251,5 @@ test("the reader passes the accessibility check in the dark theme at the large f
   expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(true);
   await page.getByRole("button", { name: "Modo paralelo" }).click();
   await page.getByRole("region", { name: "Versión paralela KJV" }).waitFor();
-  // The Bible screen only: the application frame has its own check in these appearances.
-  await expectAccessible(page, "main");
+  await expectAccessible(page, "Biblia (tema oscuro, letra grande)");
 });
