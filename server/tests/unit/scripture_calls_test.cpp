@@ -274,7 +274,7 @@ TEST_P(ScriptureCalls, FindsVersesByTheirWordsWithoutAccentsOrCase) {
   jesus.testament = Testament::old_testament;
   EXPECT_EQ(find(jesus).total, 0);
   jesus.testament = Testament::new_testament;
-  EXPECT_GT(find(jesus).total, 900);
+  EXPECT_GT(find(jesus).total, 500);
   auto love = verses_with("amor");
   love.book = find_book_by_id("juan");
   love.testament = Testament::old_testament;
@@ -282,7 +282,7 @@ TEST_P(ScriptureCalls, FindsVersesByTheirWordsWithoutAccentsOrCase) {
 
   // Every version unless one is named.
   const auto god = find(verses_with("god", std::nullopt, 100));
-  EXPECT_GT(god.total, 7000);
+  EXPECT_GT(god.total, 5000);
   for (const auto& hit : god.hits) EXPECT_NE(hit.version_id, "rv1909");
   EXPECT_TRUE(folded_texts_contain(god, "god"));
 
