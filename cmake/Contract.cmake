@@ -1,11 +1,12 @@
 # The catalogues in contract/ that both sides build on, turned into one generated C++ header
 # (contract/catalogue.hpp): feature keys with their defaults, the role ladder, the plans and
-# subscription states, the realtime event names and the validation sentences. The server's own
-# tables are made from it, so a catalogue change reaches the server with the next build.
+# subscription states, the realtime event names, the audit action codes and the validation
+# sentences. The server's own tables are made from it, so a catalogue change reaches the server
+# with the next build.
 set(ORVANTA_CONTRACT_DIR ${PROJECT_SOURCE_DIR}/contract)
 set(ORVANTA_CONTRACT_HEADER ${CMAKE_BINARY_DIR}/generated/contract/catalogue.hpp)
 
-foreach(name IN ITEMS features roles plans events messages)
+foreach(name IN ITEMS features roles plans events audit-actions messages)
   file(READ ${ORVANTA_CONTRACT_DIR}/${name}.json contract_${name})
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ORVANTA_CONTRACT_DIR}/${name}.json)
 endforeach()
@@ -86,6 +87,16 @@ foreach(i RANGE ${last})
   string(APPEND events_cxx "    ${name},\n")
 endforeach()
 
+# Audit action codes (their phrases are for the screens).
+set(audit_actions_cxx "")
+string(JSON audit_action_count LENGTH "${contract_audit-actions}" actions)
+math(EXPR last "${audit_action_count} - 1")
+foreach(i RANGE ${last})
+  string(JSON code GET "${contract_audit-actions}" actions ${i} code)
+  orvanta_cxx_text(code "${code}")
+  string(APPEND audit_actions_cxx "    ${code},\n")
+endforeach()
+
 # Validation sentences, each under its key in snake case (emailRequired: email_required).
 set(messages_cxx "")
 string(JSON message_count LENGTH "${contract_messages}" messages)
@@ -139,6 +150,10 @@ ${statuses_cxx}}};
 // Names of the events of the realtime channel.
 inline constexpr std::array<std::string_view, ${event_count}> kEventNames{{
 ${events_cxx}}};
+
+// Action codes of the audit log.
+inline constexpr std::array<std::string_view, ${audit_action_count}> kAuditActions{{
+${audit_actions_cxx}}};
 
 // Validation sentences both sides show for the same rule.
 namespace messages {

@@ -1,6 +1,7 @@
 #include "admin/module.hpp"
 #include "app/health.hpp"
 #include "app/module.hpp"
+#include "audit/module.hpp"
 #include "auth/module.hpp"
 #include "billing/module.hpp"
 #include "community/module.hpp"
@@ -17,6 +18,7 @@ std::vector<Module> all_modules() {
       {"realtime", realtime::realtime_migrations(), {}, {}},
       health_module(),
       auth::module(),
+      audit::module(),
       scripture::module(),
       organizations::module(),
       admin::module(),

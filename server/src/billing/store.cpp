@@ -75,12 +75,13 @@ void insert_checkout_session(db::Session& s, std::string_view token, const NewCh
 
 std::optional<CheckoutSession> find_checkout_session(db::Session& s, std::string_view token) {
   const auto found = s.execute(
-      "SELECT c.organization_id, o.name, c.plan, c.return_address, c.expires_at, c.used_at"
+      "SELECT c.organization_id, o.name, c.plan, c.return_address, c.expires_at, c.used_at, c.created_by"
       " FROM billing_checkout_sessions c JOIN organizations o ON o.id = c.organization_id WHERE c.token_hash = $1",
       {crypto::token_hash(token)});
   if (found.empty()) return std::nullopt;
   const auto& row = found.one();
-  return CheckoutSession{row.text(0), row.text(1), row.text(2), row.text(3), row.integer(4), !row.is_null(5)};
+  return CheckoutSession{row.text(0),    row.text(1),     row.text(2),         row.text(3),
+                         row.integer(4), !row.is_null(5), row.optional_text(6)};
 }
 
 bool mark_checkout_session_used(db::Session& s, std::string_view token, std::int64_t now) {

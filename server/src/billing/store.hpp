@@ -51,6 +51,7 @@ struct CheckoutSession {
   std::string return_address;
   std::int64_t expires_at;
   bool used;
+  std::optional<std::string> created_by;  // the admin who started it, while their account exists
 };
 
 void insert_checkout_session(db::Session& s, std::string_view token, const NewCheckoutSession& session);

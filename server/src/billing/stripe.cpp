@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "billing/plan_changes.hpp"
 #include "billing/store.hpp"
 #include "billing/stripe_events.hpp"
 #include "billing/webhook_signature.hpp"
@@ -143,7 +144,9 @@ http::Response StripeProvider::receive_event(const http::Request& request) {
         change->organization_id =
             organization_of_provider_subscription(s, kProvider, *change->provider_subscription_id).value_or("");
       if (change->organization_id.empty() || !organization_exists(s, change->organization_id)) return false;
-      return record_subscription(s, *change, clock_());
+      // The provider tells of the change: no user of ours made it.
+      return apply_subscription_change(s, *change, {std::nullopt, std::nullopt, audit::peer_address(request)},
+                                       clock_());
     });
     // Acknowledged either way: a notice about an organization that is gone is not worth retrying.
     if (!stored) log::line("billing: event notice for an unknown organization or subscription ignored");

@@ -177,6 +177,19 @@ TEST_P(BillingCalls, SandboxCheckoutFromStartToActivePlan) {
   EXPECT_EQ(demo.call("POST", third_page, "", std::string(), {{"origin", base}}).status, 404);
   EXPECT_EQ(text(demo.call("GET", billing, ana).json().at("data"), "plan"), "institucion");
 
+  // Each plan change is audited as made by the admin who started its checkout.
+  const auto audited = demo.database.db().execute(
+      "SELECT u.email, a.organization_id, a.details, a.ip_address FROM audit_entries a JOIN users u ON u.id = a.user_id"
+      " WHERE a.action = 'billing.plan_changed' ORDER BY a.id");
+  ASSERT_EQ(audited.rows.size(), 2u);
+  for (const auto& row : audited.rows) {
+    EXPECT_EQ(row.text(0), demo_email("ana"));
+    EXPECT_EQ(row.text(1), church);
+    EXPECT_EQ(row.text(3), "127.0.0.1");
+  }
+  EXPECT_EQ(audited.rows[0].text(2), R"({"from":null,"to":"ministerio","provider":"sandbox"})");
+  EXPECT_EQ(audited.rows[1].text(2), R"({"from":"ministerio","to":"institucion","provider":"sandbox"})");
+
   // The session id is the credential: the access log shows the route, never the id.
   const std::string log = demo.server->output();
   EXPECT_EQ(log.find(page_path), std::string::npos);
