@@ -61,7 +61,9 @@ TEST(PageHeaders, WebSocketOfThisServerAndHstsOnlyOverHttps) {
     EXPECT_NE(permissions.find("camera=()"), std::string::npos);
     EXPECT_NE(permissions.find("geolocation=()"), std::string::npos);
     EXPECT_EQ(headers.contains("strict-transport-security"), c.hsts);
-    if (c.hsts) EXPECT_EQ(headers.at("strict-transport-security"), "max-age=31536000");
+    if (c.hsts) {
+      EXPECT_EQ(headers.at("strict-transport-security"), "max-age=31536000");
+    }
   }
 }
 

@@ -77,6 +77,8 @@ TEST(SecretPages, PathsCarryingACredentialAreLoggedByTheirPattern) {
   for (const auto& [path, pattern] : cases) {
     const auto found = orvanta::http::secret_page_pattern(patterns, path);
     EXPECT_EQ(found.has_value(), pattern.has_value()) << path;
-    if (found && pattern) EXPECT_EQ(*found, *pattern) << path;
+    if (found && pattern) {
+      EXPECT_EQ(*found, *pattern) << path;
+    }
   }
 }
