@@ -27,6 +27,9 @@ struct Config {
   std::string demo_password;                 // password of the demo accounts; empty: one is generated
 
   std::filesystem::path sqlite_path() const { return data_dir / "orvanta.db"; }
+  // Whether the address users reach the server at (the public address, else the listening one)
+  // is this machine: the defaults that fake success (log mailer, sandbox billing) hold only then.
+  bool public_address_is_loopback() const;
 };
 
 // Reads the server's settings (ORVANTA_ADDRESS, ORVANTA_PORT, …); throws ConfigError on a bad value.

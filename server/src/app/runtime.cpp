@@ -15,7 +15,9 @@ namespace orvanta::app {
 
 struct Runtime::Parts {
   Parts(const Config& c, db::Database& database)
-      : config(c), mailer(database, mail::read_smtp_settings(c.settings)), services{config, database, mailer, hub} {}
+      : config(c),
+        mailer(database, mail::read_smtp_settings(c.settings, c.public_address_is_loopback())),
+        services{config, database, mailer, hub} {}
 
   const Config& config;
   realtime::Hub hub;
@@ -45,6 +47,8 @@ Runtime::Runtime(const Config& config, db::Database& db, const std::vector<Modul
   settings.require_signature = config.require_signature;
   settings.public_origin = config.public_url.empty() ? "" : http::origin_of(config.public_url);
   settings.client_dir = config.client_dir;
+  // The client pages the mails link to: their address is the one-use token.
+  settings.secret_pages = {"/reset-password/{token}", "/verify-email/{token}"};
   auto app = std::make_shared<const http::App>(settings, std::move(router), p.services.authenticator);
 
   p.io_threads = std::min(config.threads, 2);

@@ -9,6 +9,7 @@
 #include "http/compression.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
+#include "http/page_headers.hpp"
 #include "http/request_signature.hpp"
 #include "http/static_files.hpp"
 
@@ -107,6 +108,7 @@ Response App::dispatch(const Request& request, OriginKind origin, std::string& l
   // Outside /api are the client's files, except the few pages the server renders itself
   // (the sandbox checkout), which are routes like the calls.
   if (!api && match.kind == RouteMatch::Kind::not_found) {
+    if (auto pattern = secret_page_pattern(settings_.secret_pages, request.path)) logged_path = std::move(*pattern);
     if (request.method != "GET" && request.method != "HEAD") return error_response(405, text::method_not_allowed);
     return serve_client(request);
   }
@@ -141,6 +143,8 @@ Response App::serve_client(const Request& request) const {
   auto file = settings_.client_dir.empty() ? std::nullopt : resolve_static(settings_.client_dir, request.path);
   if (!file) return error_response(404, text::not_found);
   Response response;
+  for (auto& [name, value] : page_security_headers(settings_.public_origin, request.header("host")))
+    response.set(std::move(name), std::move(value));
   response.set("content-type", file->content_type);
   response.set("cache-control", file->immutable ? "public, max-age=31536000, immutable" : "no-cache");
   const bool compressible = worth_compressing(file->content_type);

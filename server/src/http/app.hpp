@@ -24,6 +24,8 @@ struct AppSettings {
   std::string public_origin;  // scheme://host[:port] of the public address, when configured
   std::filesystem::path client_dir;
   std::size_t static_max_body = 0;  // the client's files take no body
+  // Client pages whose address carries a credential ("/reset-password/{token}"): logged by pattern.
+  std::vector<std::string> secret_pages;
 };
 
 // Resolves a bearer access token to its caller; nullopt when unknown, expired or revoked.

@@ -359,6 +359,60 @@ TEST_P(BillingCalls, StripeCheckoutAndSignedEventNotices) {
     EXPECT_EQ(log.find(secret), std::string::npos) << "the log holds a secret";
 }
 
+TEST_P(BillingCalls, StripeNoticesApplyOnceAndNeverOverALaterOne) {
+  crypto::initialise();
+  FakeProvider provider;
+  const std::string webhook_secret = "whsec_secreto_de_prueba";
+  DemoServer demo(GetParam(), {{"ORVANTA_BILLING_PROVIDER", "stripe"},
+                               {"ORVANTA_BILLING_API_URL", provider.url()},
+                               {"ORVANTA_BILLING_SECRET_KEY", "sk_test_1"},
+                               {"ORVANTA_BILLING_WEBHOOK_SECRET", webhook_secret},
+                               {"ORVANTA_BILLING_PRICES", "ministerio=price_m,seminario=price_s,institucion=price_i"}});
+  const std::string ana = demo.login(demo_email("ana"));
+  const std::string church = church_id(demo, ana);
+  const std::string billing = "/api/organizations/" + church + "/billing";
+  const std::int64_t now = std::time(nullptr);
+  // A notice as the provider signs it now; `created` is when the provider made it (absent: nullopt).
+  auto send = [&](const std::string& id, const std::string& type, std::optional<std::int64_t> created,
+                  json::object object) {
+    json::object event{{"id", id}, {"type", type}, {"data", {{"object", std::move(object)}}}};
+    if (created) event["created"] = *created;
+    const std::string payload = json::serialize(event);
+    const std::string signature = "t=" + std::to_string(now) +
+                                  ",v1=" + crypto::hmac_sha256_hex(webhook_secret, std::to_string(now) + "." + payload);
+    const auto answer = demo.call("POST", "/api/billing/webhook", "", payload, {{"stripe-signature", signature}});
+    EXPECT_EQ(answer.status, 200) << id << ": " << answer.body;
+  };
+  auto status = [&] { return text(demo.call("GET", billing, ana).json().at("data"), "status"); };
+  const json::object completed{{"mode", "subscription"},
+                               {"payment_status", "paid"},
+                               {"client_reference_id", church},
+                               {"subscription", "sub_1"},
+                               {"metadata", {{"organization_id", church}, {"plan", "seminario"}}}};
+  const json::object active{{"id", "sub_1"}, {"status", "active"}};
+  const json::object cancelled{{"id", "sub_1"}, {"status", "canceled"}};
+
+  // Out of order: the update made before the cancellation arrives after it and is ignored.
+  send("evt_1", "checkout.session.completed", now - 100, completed);
+  EXPECT_EQ(status(), "active");
+  send("evt_3", "customer.subscription.deleted", now - 10, cancelled);
+  EXPECT_EQ(status(), "canceled");
+  send("evt_2", "customer.subscription.updated", now - 50, active);
+  EXPECT_EQ(status(), "canceled") << "a late notice reactivated a cancelled plan";
+  // A later one still applies.
+  send("evt_4", "customer.subscription.updated", now - 5, active);
+  EXPECT_EQ(status(), "active");
+
+  // A notice seen before is ignored, even one that carries no time to order it by.
+  send("evt_5", "customer.subscription.deleted", std::nullopt, cancelled);
+  EXPECT_EQ(status(), "canceled");
+  send("evt_6", "customer.subscription.updated", std::nullopt, active);
+  EXPECT_EQ(status(), "active");
+  send("evt_5", "customer.subscription.deleted", std::nullopt, cancelled);
+  EXPECT_EQ(status(), "active") << "a replayed notice was applied again";
+  EXPECT_NE(demo.server->output().find("billing: event notice ignored (repeated)"), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, BillingCalls, testing::all_backends(), testing::BackendName());
 
 }  // namespace
