@@ -33,6 +33,8 @@ Config load_config(const Settings& settings) {
   config.public_url = settings.address("ORVANTA_PUBLIC_URL", "");
   config.request_timeout_ms = settings.number("ORVANTA_REQUEST_TIMEOUT_MS", config.request_timeout_ms, 100, 3'600'000);
   config.db_busy_timeout_ms = settings.number("ORVANTA_DB_BUSY_TIMEOUT_MS", config.db_busy_timeout_ms, 0, 600'000);
+  // At least once a minute, so a socket never outlives its session by more than that.
+  config.session_check_ms = settings.number("ORVANTA_SESSION_CHECK_MS", config.session_check_ms, 100, 60'000);
   config.demo_password = settings.text("ORVANTA_DEMO_PASSWORD", "");
   return config;
 }

@@ -24,6 +24,7 @@ struct Config {
   int threads = 4;
   std::int64_t request_timeout_ms = 30'000;  // to receive a whole request; also the idle keep-alive limit
   std::int64_t db_busy_timeout_ms = 5'000;   // how long SQLite waits for a lock before answering 503
+  std::int64_t session_check_ms = 60'000;    // how often an open socket re-checks its access token
   std::string demo_password;                 // password of the demo accounts; empty: one is generated
 
   std::filesystem::path sqlite_path() const { return data_dir / "orvanta.db"; }

@@ -55,7 +55,8 @@ Runtime::Runtime(const Config& config, db::Database& db, const std::vector<Modul
   const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(config.address), config.port);
   p.server = std::make_unique<http::Server>(
       p.io, endpoint, app, p.hub,
-      http::ServerSettings{std::chrono::milliseconds(config.request_timeout_ms), config.threads});
+      http::ServerSettings{std::chrono::milliseconds(config.request_timeout_ms), config.threads,
+                           std::chrono::milliseconds(config.session_check_ms)});
   const auto bound = p.server->local_endpoint();
   p.port = bound.port();
   p.listening_url = "http://" + bound.address().to_string() + ":" + std::to_string(p.port);

@@ -106,15 +106,40 @@ void Accounts::request_password_reset(const std::string& email) {
   mailer_.notify();
 }
 
+EndedSessions Accounts::replace_password(db::Session& s, const std::string& user_id, const std::string& hash,
+                                         const std::optional<std::string>& keep) {
+  const auto now = clock_();
+  set_password_hash(s, user_id, hash, now);
+  // A reset link mailed before is for the old password: none of them may set another one.
+  spend_one_time_tokens(s, user_id, "reset-password", now);
+  // Whoever knew the old password is signed out everywhere (but where it was just changed).
+  return keep ? tokens_.revoke_others(s, user_id, *keep, "password changed")
+              : tokens_.revoke_all(s, user_id, "password reset");
+}
+
 void Accounts::reset_password(const std::string& token, const std::string& password) {
   require(check_password(password));
-  db_.transaction([&](db::Session& s) {
+  const auto ended = db_.transaction([&](db::Session& s) {
     const auto user_id = consume_one_time_token(s, token, "reset-password", clock_());
     if (!user_id) throw HttpError(400, "El enlace para restablecer la contraseña no es válido o ha expirado");
-    set_password_hash(s, *user_id, hash_password(password), clock_());
-    // Whoever knew the old password is signed out everywhere.
-    tokens_.revoke_all(s, *user_id, "password reset");
+    return replace_password(s, *user_id, hash_password(password), std::nullopt);
   });
+  tokens_.announce(ended);
+}
+
+void Accounts::change_password(const http::Principal& caller, const std::string& current_password,
+                               const std::string& new_password) {
+  if (current_password.empty()) throw HttpError(400, "La contraseña actual es obligatoria");
+  require(check_password(new_password));
+  const auto stored = db_.read([&](db::Session& s) { return find_password_hash(s, caller.user_id); });
+  if (!stored) throw HttpError(401, http::text::unauthenticated);
+  // 400, not 401, when wrong: the caller is signed in, so this is bad input, not a lost session.
+  if (!verify_password(*stored, current_password)) throw HttpError(400, "La contraseña actual no es correcta");
+  // Hashing is slow; it stays outside the transaction so no connection is held meanwhile.
+  const std::string hash = hash_password(new_password);
+  const auto ended =
+      db_.transaction([&](db::Session& s) { return replace_password(s, caller.user_id, hash, caller.session_id); });
+  tokens_.announce(ended);
 }
 
 void Accounts::verify_email(const std::string& token) {

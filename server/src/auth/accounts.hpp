@@ -27,11 +27,17 @@ class Accounts {
   // Sends a reset link when the address has an account; the caller answers the same either way.
   void request_password_reset(const std::string& email);
   void reset_password(const std::string& token, const std::string& password);
+  // For a signed-in user: checks the current password (400 when wrong) and keeps only this session.
+  void change_password(const http::Principal& caller, const std::string& current_password,
+                       const std::string& new_password);
   void verify_email(const std::string& token);
   std::optional<User> find(const std::string& user_id);
 
  private:
   void send_verification(db::Session& s, const User& user);
+  // Stores a new password hash; ends the user's reset links and every session but `keep`.
+  EndedSessions replace_password(db::Session& s, const std::string& user_id, const std::string& hash,
+                                 const std::optional<std::string>& keep);
   std::string issue_one_time(db::Session& s, const std::string& user_id, std::string_view purpose,
                              std::int64_t lifetime_ms);
 
