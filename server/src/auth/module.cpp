@@ -90,8 +90,8 @@ app::Module module() {
         const auto lifetimes = read_token_lifetimes(services.config.settings);
         // The services live as long as the router's handlers, which refer to them.
         auto tokens = std::make_shared<TokenService>(services.db, lifetimes);
-        auto accounts = std::make_shared<Accounts>(services.db, *tokens, services.mailer,
-                                                   [&services] { return services.public_url; });
+        auto accounts = std::make_shared<Accounts>(
+            services.db, *tokens, services.mailer, [&services] { return services.public_url; }, services.limiters);
         add_routes(router, services, accounts, tokens, lifetimes);
         services.authenticator = [tokens](std::string_view token) { return tokens->authenticate(token); };
       },

@@ -100,7 +100,7 @@ Role target_role(db::Session& s, const std::string& organization_id, const std::
 using Handler = http::Response (*)(db::Database&, http::Context&);
 
 http::Response list_organizations(db::Database& db, http::Context& c) {
-  const auto records = db.transaction([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
+  const auto records = db.read([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
   json::array list;
   for (const auto& record : records) list.push_back(record_json(record));
   return http::data_response(std::move(list));
