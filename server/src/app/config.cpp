@@ -1,5 +1,6 @@
 #include "app/config.hpp"
 
+#include <stdexcept>
 #include "core/address.hpp"
 
 namespace orvanta {
@@ -31,6 +32,11 @@ Config load_config(const Settings& settings) {
   if (config.require_signature && config.signing_key.empty())
     throw ConfigError("ORVANTA_REQUIRE_SIGNATURE necesita ORVANTA_SIGNING_KEY");
   config.public_url = settings.address("ORVANTA_PUBLIC_URL", "");
+  try {
+    config.trusted_proxies = http::TrustedProxies::parse(settings.text("ORVANTA_TRUSTED_PROXIES", ""));
+  } catch (const std::invalid_argument& e) {
+    throw ConfigError(e.what());
+  }
   config.request_timeout_ms = settings.number("ORVANTA_REQUEST_TIMEOUT_MS", config.request_timeout_ms, 100, 3'600'000);
   config.db_busy_timeout_ms = settings.number("ORVANTA_DB_BUSY_TIMEOUT_MS", config.db_busy_timeout_ms, 0, 600'000);
   // At least once a minute, so a socket never outlives its session by more than that.

@@ -5,6 +5,7 @@
 #include "auth/module.hpp"
 #include "billing/module.hpp"
 #include "community/module.hpp"
+#include "http/shared_limiter.hpp"
 #include "mail/mailer.hpp"
 #include "organizations/module.hpp"
 #include "realtime/pg_fanout.hpp"
@@ -16,6 +17,7 @@ std::vector<Module> all_modules() {
   return {
       {"mail", mail::mail_migrations(), {}, {}},
       {"realtime", realtime::realtime_migrations(), {}, {}},
+      {"limits", http::rate_limit_migrations(), {}, {}},
       health_module(),
       auth::module(),
       audit::module(),

@@ -6,6 +6,7 @@
 #include "core/log.hpp"
 #include "db/database.hpp"
 #include "http/listener.hpp"
+#include "http/shared_limiter.hpp"
 #include "mail/mailer.hpp"
 #include "mail/settings.hpp"
 #include "realtime/hub.hpp"
@@ -33,6 +34,9 @@ struct Runtime::Parts {
 Runtime::Runtime(const Config& config, db::Database& db, const std::vector<Module>& modules)
     : parts_(std::make_unique<Parts>(config, db)) {
   auto& p = *parts_;
+  // Several servers may share one PostgreSQL database: their limits count there.
+  p.services.limiters =
+      db.backend() == db::Backend::postgres ? http::database_limiters(db) : http::in_memory_limiters();
   http::Router router = install_modules(modules, p.services);
 
   if (db.backend() == db::Backend::postgres) {
@@ -49,6 +53,8 @@ Runtime::Runtime(const Config& config, db::Database& db, const std::vector<Modul
   settings.client_dir = config.client_dir;
   // The client pages the mails link to: their address is the one-use token.
   settings.secret_pages = {"/reset-password/{token}", "/verify-email/{token}"};
+  settings.trusted_proxies = config.trusted_proxies;
+  settings.limiters = p.services.limiters;
   auto app = std::make_shared<const http::App>(settings, std::move(router), p.services.authenticator);
 
   p.io_threads = std::min(config.threads, 2);

@@ -22,15 +22,15 @@ void require(const std::optional<std::string>& failure) {
 
 }  // namespace
 
-Accounts::Accounts(db::Database& db, TokenService& tokens, mail::Mailer& mailer, BaseUrl base_url, Clock clock)
+Accounts::Accounts(db::Database& db, TokenService& tokens, mail::Mailer& mailer, BaseUrl base_url,
+                   const http::LimiterFactory& limiters, Clock clock)
     : db_(db),
       tokens_(tokens),
       mailer_(mailer),
       base_url_(std::move(base_url)),
       clock_(clock),
-      failures_by_address_(5, 15 * kMinute, clock),
-      failures_by_peer_(20, 15 * kMinute, clock),
-      resets_by_address_(3, 60 * kMinute, clock) {}
+      sign_in_throttle_(limiters),
+      resets_by_address_(limiters("password reset links by e-mail address", 3, 60 * kMinute)) {}
 
 std::pair<User, IssuedTokens> Accounts::register_user(const Registration& r) {
   require(check_first_name(r.first_name));
@@ -53,18 +53,17 @@ std::pair<User, IssuedTokens> Accounts::register_user(const Registration& r) {
 }
 
 std::pair<User, IssuedTokens> Accounts::login(const std::string& email, const std::string& password,
-                                              const std::string& peer) {
+                                              const std::string& client) {
   const std::string key = email_key(email);
-  if (failures_by_address_.exceeded(key) || failures_by_peer_.exceeded(peer))
+  if (!sign_in_throttle_.allowed(key, client))
     throw HttpError(429, "Demasiadas solicitudes, espera un momento e inténtalo de nuevo");
   const auto found = db_.read([&](db::Session& s) { return find_credentials(s, key); });
   const bool ok = !found ? (verify_against_dummy(password), false) : verify_password(found->password_hash, password);
   if (!ok) {
-    failures_by_address_.record(key);
-    failures_by_peer_.record(peer);
+    sign_in_throttle_.failed(key, client);
     throw HttpError(401, kWrongCredentials);
   }
-  failures_by_address_.clear(key);
+  sign_in_throttle_.succeeded(key, client);
   auto issued = db_.transaction([&](db::Session& s) { return tokens_.start_session(s, found->user.id); });
   return {found->user, issued};
 }
@@ -90,7 +89,7 @@ void Accounts::request_password_reset(const std::string& email) {
   require(check_email(email));
   const std::string key = email_key(email);
   // Beyond a few links per hour for one address, further requests send nothing (and say the same).
-  if (!resets_by_address_.try_record(key)) return;
+  if (!resets_by_address_->try_record(key)) return;
   db_.transaction([&](db::Session& s) {
     const auto user = find_user_by_email(s, key);
     if (!user) return;

@@ -105,8 +105,8 @@ app::Module module() {
         auto tokens = std::make_shared<TokenService>(
             services.db, lifetimes, system_now_ms,
             [&hub = services.hub](const EndedSessions& ended) { hub.end_sessions(ended.user_id, ended.session_ids); });
-        auto accounts = std::make_shared<Accounts>(services.db, *tokens, services.mailer,
-                                                   [&services] { return services.public_url; });
+        auto accounts = std::make_shared<Accounts>(
+            services.db, *tokens, services.mailer, [&services] { return services.public_url; }, services.limiters);
         add_routes(router, services, accounts, tokens, lifetimes);
         services.authenticator = [tokens](std::string_view token) { return tokens->authenticate(token); };
       },

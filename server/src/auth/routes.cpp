@@ -93,7 +93,7 @@ void add_session_routes(http::Router& router, const CookiePolicy& policy, std::s
     const std::string email = body.required_text("email", "El correo electrónico es obligatorio");
     const std::string password = body.required_text("password", "La contraseña es obligatoria");
     if (password.empty()) throw HttpError(400, "La contraseña es obligatoria");
-    auto [user, issued] = accounts->login(email, password, c.request.peer);
+    auto [user, issued] = accounts->login(email, password, c.client);
     return session_answer(policy, user, issued);
   });
 

@@ -38,10 +38,11 @@ App::App(AppSettings settings, Router router, Authenticator authenticator, Clock
       router_(std::move(router)),
       authenticator_(std::move(authenticator)),
       clock_(std::move(clock)) {
+  const LimiterFactory make_limiter = settings_.limiters ? settings_.limiters : in_memory_limiters(clock_);
   for (const auto& route : router_.routes())
     if (route.options.rate)
-      limiters_.emplace(
-          &route, std::make_unique<RateLimiter>(route.options.rate->limit, route.options.rate->window_ms, clock_));
+      limiters_.emplace(&route, make_limiter("route " + route.method + " " + route.pattern, route.options.rate->limit,
+                                             route.options.rate->window_ms));
 }
 
 std::size_t App::body_limit(std::string_view method, std::string_view path) const {
@@ -65,7 +66,11 @@ std::optional<Response> App::check_signature(const Request& request) const {
   const bool desktop = request.header("x-client-type") == "desktop" ||
                        classify_origin(request, settings_.public_origin) == OriginKind::shell;
   if (!desktop) return std::nullopt;
-  const SignedRequest signed_request{request.method, request.target, request.body, request.header("x-app-timestamp"),
+  const SignedRequest signed_request{request.method,
+                                     request.target,
+                                     request.body,
+                                     request.header("content-type"),
+                                     request.header("x-app-timestamp"),
                                      request.header("x-app-signature")};
   const auto check =
       check_request_signature(settings_.signing_key, signed_request, clock_(), settings_.signature_window_ms);
@@ -77,10 +82,11 @@ std::optional<Response> App::check_signature(const Request& request) const {
 Response App::handle(const Request& request) const {
   const auto started = std::chrono::steady_clock::now();
   const OriginKind origin = classify_origin(request, settings_.public_origin);
+  const std::string client = client_address(settings_.trusted_proxies, request);
   Response response;
   std::string logged_path = request.path;
   try {
-    response = dispatch(request, origin, logged_path);
+    response = dispatch(request, client, origin, logged_path);
   } catch (const HttpError& e) {
     response = error_response(e.status, e.what());
   } catch (const db::Unavailable& e) {
@@ -95,13 +101,14 @@ Response App::handle(const Request& request) const {
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   // The query string may carry a token (the WebSocket address), so only the path is logged.
   std::ostringstream line;
-  line << "access " << request.peer << ' ' << request.method << ' ' << logged_path << ' ' << response.status << ' '
+  line << "access " << client << ' ' << request.method << ' ' << logged_path << ' ' << response.status << ' '
        << elapsed / 1000 << '.' << (elapsed % 1000) / 100 << "ms";
   log::line(line.str());
   return response;
 }
 
-Response App::dispatch(const Request& request, OriginKind origin, std::string& logged_path) const {
+Response App::dispatch(const Request& request, const std::string& client, OriginKind origin,
+                       std::string& logged_path) const {
   const bool api = request.path == "/api" || request.path.starts_with("/api/");
   auto match = router_.match(request.method, request.path);
   if (match.route && match.route->options.secret_path) logged_path = match.route->pattern;
@@ -126,10 +133,10 @@ Response App::dispatch(const Request& request, OriginKind origin, std::string& l
     return response;
   }
   const Route& route = *match.route;
-  if (auto it = limiters_.find(&route); it != limiters_.end() && !it->second->try_record(request.peer))
+  if (auto it = limiters_.find(&route); it != limiters_.end() && !it->second->try_record(client))
     return error_response(429, text::too_many);
 
-  Context context{request, std::move(match.params), std::nullopt, {}};
+  Context context{request, std::move(match.params), std::nullopt, {}, client};
   if (route.options.authenticated) {
     const auto token = bearer_token(request);
     context.principal = token ? authenticate(*token) : std::nullopt;

@@ -109,7 +109,7 @@ json::object switched_features(const FeatureSet& before, const FeatureSet& after
 using Handler = http::Response (*)(db::Database&, http::Context&);
 
 http::Response list_organizations(db::Database& db, http::Context& c) {
-  const auto records = db.transaction([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
+  const auto records = db.read([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
   json::array list;
   for (const auto& record : records) list.push_back(record_json(record));
   return http::data_response(std::move(list));

@@ -69,7 +69,8 @@ Answer get(const http::App& app, const std::string& target, http::Headers header
   request.headers = std::move(headers);
   request.peer = "127.0.0.1";
   http::Response response = app.handle(request);
-  json::value body = response.body.empty() ? json::value() : json::parse(response.body);
+  const bool json_text = !response.body.empty() && !response.header("content-encoding");
+  json::value body = json_text ? json::parse(response.body) : json::value();
   return {response.status, std::move(body), std::move(response)};
 }
 
@@ -136,6 +137,18 @@ TEST_P(ScriptureCalls, AnswersARepeatedChapterRequestWithNotModified) {
   EXPECT_TRUE(again.response.body.empty());
   const auto other = call("/api/bible/versions/web/books/genesis/chapters/1", {{"if-none-match", std::string(*etag)}});
   EXPECT_EQ(other.status, 200);
+}
+
+TEST_P(ScriptureCalls, ServesAChapterCompressedWhenAccepted) {
+  const std::string target = "/api/bible/versions/rv1909/books/salmos/chapters/119";
+  const auto plain = call(target);
+  const auto packed = call(target, {{"accept-encoding", "gzip"}}).response;
+  ASSERT_EQ(packed.status, 200);
+  EXPECT_EQ(packed.header("content-encoding"), std::optional<std::string_view>("gzip"));
+  EXPECT_LT(packed.body.size(), plain.response.body.size() / 2);
+  const auto again =
+      call(target, {{"accept-encoding", "gzip"}, {"if-none-match", std::string(*packed.header("etag"))}});
+  EXPECT_EQ(again.status, 304);
 }
 
 TEST_P(ScriptureCalls, ParallelAnswersCarryBothVersions) {
