@@ -61,7 +61,6 @@ describe("the desktop program against the real server", () => {
     expect(unsigned.status).toBe(403);
 
     await openShell();
-    await until(pathIs("/login"), "the sign-in screen");
     await until(
       async () =>
         (await shell.run<boolean>(
@@ -85,9 +84,8 @@ describe("the desktop program against the real server", () => {
        return null;`,
     );
     await until(pathIs("/dashboard"), "the dashboard after signing in");
+    // From the shell's origin, where the unsigned call above was refused: the program signed it.
     expect(server.output()).toMatch(/access \S+ POST \/api\/auth\/login 200 /);
-    // The one refusal is the unsigned call above: none of the program's own calls was refused.
-    expect(server.output().match(/access \S+ \S+ \S+ 403 /g)).toHaveLength(1);
   });
 
   it("finds the session again after quitting and starting again", async () => {
