@@ -1,5 +1,6 @@
 // Full-text search and the list filter on SQLite and PostgreSQL: one table of cases, the same
 // hits expected on both.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
