@@ -122,7 +122,8 @@ std::vector<std::string> forwarding_chain(const Request& request) {
     for (const auto entry : split(x_forwarded_for, ",")) chain.emplace_back(entry);
     return chain;
   }
-  for (const auto element : split(joined_header(request, "forwarded"), ",")) {
+  const auto forwarded = joined_header(request, "forwarded");  // the views below point into it
+  for (const auto element : split(forwarded, ",")) {
     std::string node;  // an element without for= still stands for a hop
     for (const auto pair : split(element, ";")) {
       const auto equals = pair.find('=');

@@ -19,7 +19,8 @@ TEST(PageHeaders, PolicyIsTheContractsFile) {
   std::stringstream text;
   text << in.rdbuf();
   std::string expected;
-  for (const auto& directive : boost::json::parse(text.str()).at("directives").as_array()) {
+  const auto policy = boost::json::parse(text.str());
+  for (const auto& directive : policy.at("directives").as_array()) {
     std::string sources;
     for (const auto& source : directive.at("sources").as_array()) {
       if (!sources.empty()) sources += ' ';

@@ -1,7 +1,7 @@
 // Full-text search and the list filter on SQLite and PostgreSQL: one table of cases, the same
 // hits expected on both.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <string>
 #include <vector>
