@@ -38,24 +38,6 @@ std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t pos) 
   return {code, length};
 }
 
-void encode(char32_t code, std::string& out) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // U+00C0 … U+00FF without their accents, lower case; empty for × and ÷, which stay.
 constexpr std::array<std::string_view, 64> kLatin1{
     "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",   // À … Ï
@@ -93,11 +75,11 @@ void fold_into(char32_t c, std::string& out) {
   } else if (c >= 0x100 && c <= 0x17F) {
     out += kLatinExtendedA[c - 0x100];
   } else if ((c >= 0x391 && c <= 0x3A9 && c != 0x3A2) || (c >= 0x410 && c <= 0x42F)) {
-    encode(c + 0x20, out);  // Greek and Cyrillic capitals
+    append_utf8(out, c + 0x20);  // Greek and Cyrillic capitals
   } else if (c >= 0x400 && c <= 0x40F) {
-    encode(c + 0x50, out);  // Ѐ … Џ
+    append_utf8(out, c + 0x50);  // Ѐ … Џ
   } else {
-    encode(c, out);
+    append_utf8(out, c);
   }
 }
 
