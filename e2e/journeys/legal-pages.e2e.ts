@@ -1,7 +1,6 @@
 // The four legal documents are static pages among the client's files: the browser edition
-// serves them as they are (the desktop shell's file table holds the same files, see
-// e2e/shell/legal-pages.e2e.ts).
-import AxeBuilder from "@axe-core/playwright";
+// serves them as they are, and the desktop shell's file table holds the same files.
+import { expectAccessible } from "../harness/accessibility";
 import { expect, test } from "../harness/fixtures";
 import { LEGAL_PAGES } from "../harness/legal-pages";
 
@@ -16,12 +15,6 @@ test("each legal page opens as its own Spanish document with the style sheet", a
     // Not the client's entry document: the page stands on its own, styled.
     expect(await page.locator("#root").count(), path).toBe(0);
     expect(await page.evaluate(() => getComputedStyle(document.body).fontFamily)).toContain("Sora");
-    const { violations } = await new AxeBuilder({ page })
-      .withTags(["wcag2a", "wcag2aa", "wcag21a", "wcag21aa"])
-      .analyze();
-    expect(
-      violations.map((v) => `${v.id}: ${v.help}`),
-      path,
-    ).toEqual([]);
+    await expectAccessible(page, path);
   }
 });
