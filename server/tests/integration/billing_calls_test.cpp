@@ -191,9 +191,9 @@ TEST_P(BillingCalls, SandboxCheckoutFromStartToActivePlan) {
   EXPECT_EQ(audited.rows[1].text(2), R"({"from":"ministerio","to":"institucion","provider":"sandbox"})");
 
   // The session id is the credential: the access log shows the route, never the id.
-  const std::string log = demo.server->output();
-  EXPECT_EQ(log.find(page_path), std::string::npos);
-  EXPECT_NE(log.find("POST /billing/checkout/{sessionId} 303"), std::string::npos);
+  // The output is read as it arrives: wait for the line before reading the whole log.
+  EXPECT_TRUE(demo.server->wait_for_output("POST /billing/checkout/{sessionId} 303"));
+  EXPECT_EQ(demo.server->output().find(page_path), std::string::npos);
 }
 
 // A stand-in for the payment provider's API: answers each POST with the given status and body
@@ -410,7 +410,7 @@ TEST_P(BillingCalls, StripeNoticesApplyOnceAndNeverOverALaterOne) {
   EXPECT_EQ(status(), "active");
   send("evt_5", "customer.subscription.deleted", std::nullopt, cancelled);
   EXPECT_EQ(status(), "active") << "a replayed notice was applied again";
-  EXPECT_NE(demo.server->output().find("billing: event notice ignored (repeated)"), std::string::npos);
+  EXPECT_TRUE(demo.server->wait_for_output("billing: event notice ignored (repeated)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillingCalls, testing::all_backends(), testing::BackendName());

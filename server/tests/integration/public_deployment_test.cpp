@@ -100,9 +100,9 @@ TEST_P(PublicDeployment, BrowserEditionPagesCarrySecurityHeadersAndLogNoTokens) 
       EXPECT_EQ(answer.headers.contains("strict-transport-security"), d.hsts);
     }
     // The page address is the one-use token: the log shows its pattern only.
+    EXPECT_TRUE(server_->wait_for_output("GET /reset-password/{token} 200"));
+    EXPECT_TRUE(server_->wait_for_output("GET /verify-email/{token} 200"));
     const std::string log = server_->output();
-    EXPECT_NE(log.find("GET /reset-password/{token} 200"), std::string::npos) << log;
-    EXPECT_NE(log.find("GET /verify-email/{token} 200"), std::string::npos) << log;
     EXPECT_EQ(log.find("tok-reset-123"), std::string::npos);
     EXPECT_EQ(log.find("tok-verify-456"), std::string::npos);
   }
