@@ -107,7 +107,7 @@ describe("the main window", () => {
     expect(errors[1]).toBe("Falta el argumento «label»");
     expect(errors[2]).toBe("Comando desconocido: «no:such-command»");
     expect(errors[3]).toMatch(/JSON/);
-    expect(errors[4]).toBe("Solo se pueden abrir enlaces http, https o mailto");
+    expect(errors[4]).toBe("Solo se pueden abrir enlaces http, https, mailto o tel");
     expect(await shell.run("main", `return await __ORVANTA_SHELL__.invoke("app:version")`)).toBe("1.0.3");
   });
 });

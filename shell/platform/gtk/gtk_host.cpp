@@ -7,7 +7,11 @@
 #include <stdexcept>
 
 #include "bridge_script.hpp"
+#include "content_security_policy.hpp"
+#include "page_trust.hpp"
+#include "security_headers.hpp"
 #include "serving.hpp"
+#include "shell_settings.hpp"
 
 namespace orvanta::shell::gtk {
 
@@ -53,6 +57,7 @@ struct ShellWindow {
   WebKitWebView* view;
   WebKitUserContentManager* content;
   GtkWidget* dialog = nullptr;  // the open confirmation question, if any
+  std::string committed_uri;    // the main frame's document once committed; empty while loading
   bool created_reported = false;
   std::optional<LogicalPoint> requested_position;
   std::optional<LogicalSize> requested_size;
@@ -65,9 +70,9 @@ struct ShellWindow {
 // GObject callbacks; they reach the host through the ShellWindow they were connected with.
 struct HostCallbacks {
   static void serve(WebKitURISchemeRequest* request, gpointer data) {
-    const auto* context = static_cast<const AppContext*>(data);
+    const auto* host = static_cast<const GtkHost*>(data);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    const auto served = serve_path(*context->files, path && *path ? path : "/",
+    const auto served = serve_path(*host->context_.files, path && *path ? path : "/",
                                    [](const std::string& line) { g_debug("%s", line.c_str()); });
     auto body = served.entry ? decompress(*served.entry) : std::nullopt;
     if (!body) {
@@ -81,7 +86,15 @@ struct HostCallbacks {
     GBytes* bytes = g_bytes_new_with_free_func(
         owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    webkit_uri_scheme_request_finish(request, stream, size, served.content_type.c_str());
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    webkit_uri_scheme_response_set_content_type(response, served.content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_set_content_type(headers, served.content_type.c_str(), nullptr);
+    for (const auto& [name, value] : host->response_headers_)
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
     g_object_unref(stream);
     g_bytes_unref(bytes);
   }
@@ -106,7 +119,7 @@ struct HostCallbacks {
     GtkHost* host = window->host;
     if (!jsc_value_is_string(value)) {
       answer.reject("El mensaje del comando debe ser un texto JSON");
-    } else if (!host->page_is_ours(window->view)) {
+    } else if (!host->document_is_ours(*window)) {
       answer.reject("Esta página no puede usar comandos nativos");
     } else {
       gchar* text = jsc_value_to_string(value);
@@ -155,35 +168,49 @@ struct HostCallbacks {
     return TRUE;
   }
 
-  // Camera and microphone (and the device list that goes with them) are granted; the system
-  // may still ask the user. Other requests (location, notifications…) are refused.
-  static gboolean permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) || WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request))
+  // Camera and microphone (and the device list that goes with them) are granted to the
+  // application's own documents; the system may still ask the user. Other requests (location,
+  // notifications…) and requests from any other document are refused.
+  static gboolean permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+    const auto* window = static_cast<ShellWindow*>(data);
+    const bool media =
+        WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) || WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request);
+    if (media && window->host->document_is_ours(*window))
       webkit_permission_request_allow(request);
     else
       webkit_permission_request_deny(request);
     return TRUE;
   }
 
-  // Links that ask for a new window (target="_blank", window.open) and mail links go to the
-  // system's handler instead of a window without the bridge.
+  // The main frame stays on the application's origin. Links the user follows elsewhere (web,
+  // mail, telephone), in this window or a new one, go to the system's handler; anything a page
+  // starts on its own is dropped. WebKitGTK does not say which frame a navigation is for, so
+  // embedded frames (a lesson's video) may load what the content policy allows, and a main-frame
+  // load that got past this is stopped as it starts (load_changed).
   static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                 gpointer data) {
     if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
       return FALSE;
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!uri) return FALSE;
-    const std::string target = uri;
-    const bool mail = target.starts_with("mailto:");
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !mail) return FALSE;
     auto* window = static_cast<ShellWindow*>(data);
-    if (mail || target.starts_with("http://") || target.starts_with("https://")) {
-      try {
-        window->host->open_link(window->label, target);
-      } catch (const std::exception& e) {
-        g_warning("%s", e.what());
-      }
+    const NavigationRequest request{uri ? uri : "", type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+                                    webkit_navigation_action_is_user_gesture(action) != FALSE};
+    switch (decide_navigation(window->host->origin_, request)) {
+      case NavigationVerdict::load:
+        webkit_policy_decision_use(decision);
+        return TRUE;
+      case NavigationVerdict::open_outside:
+        try {
+          window->host->open_link(window->label, uri);
+        } catch (const std::exception& e) {
+          g_warning("%s", e.what());
+        }
+        break;
+      case NavigationVerdict::refuse:
+        if (request.new_window) break;
+        // Possibly an embedded frame's own load: the content policy has the last word there.
+        return FALSE;
     }
     webkit_policy_decision_ignore(decision);
     return TRUE;
@@ -192,7 +219,21 @@ struct HostCallbacks {
   static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<ShellWindow*>(data);
     if (!window->host->core_) return;
-    if (event == WEBKIT_LOAD_STARTED) window->host->core_->page_reset(window->label);
+    if (event == WEBKIT_LOAD_STARTED) {
+      // The main frame never leaves the application's origin, whoever started the load; the
+      // page it would have replaced stays as it was.
+      const std::string uri = webkit_web_view_get_uri(window->view) ? webkit_web_view_get_uri(window->view) : "";
+      const bool let_through = !window->host->let_through_.empty() && uri == window->host->let_through_;
+      if (!let_through && !is_app_document(window->host->origin_, uri)) {
+        webkit_web_view_stop_loading(window->view);
+        return;
+      }
+      window->host->core_->page_reset(window->label);
+    }
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      const char* uri = webkit_web_view_get_uri(window->view);
+      window->committed_uri = uri ? uri : "";
+    }
     if (event == WEBKIT_LOAD_FINISHED && window->host->observers_.page_loaded)
       window->host->observers_.page_loaded(window->label);
   }
@@ -237,8 +278,9 @@ GtkHost::GtkHost(const AppContext& context) : context_(context) {
   g_free(cache_dir);
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  webkit_web_context_register_uri_scheme(web_context_, kScheme, HostCallbacks::serve,
-                                         const_cast<AppContext*>(&context_), nullptr);
+  response_headers_ =
+      security_headers(settings::kContentSecurityPolicy, context.api_base_url.value_or(settings::kApiUrl));
+  webkit_web_context_register_uri_scheme(web_context_, kScheme, HostCallbacks::serve, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
@@ -269,9 +311,8 @@ void GtkHost::shut_down() {
 
 std::string GtkHost::content_uri(const std::string& path) const { return origin_ + path; }
 
-bool GtkHost::page_is_ours(WebKitWebView* view) const {
-  const char* uri = webkit_web_view_get_uri(view);
-  return uri && std::string_view(uri).starts_with(origin_ + "/");
+bool GtkHost::document_is_ours(const ShellWindow& window) const {
+  return is_app_document(origin_, window.committed_uri);
 }
 
 ShellWindow* GtkHost::find(const std::string& label) const {
@@ -314,9 +355,13 @@ ShellWindow* GtkHost::make_window(const std::string& label, const std::string& t
   gtk_window_set_role(window->window, label.c_str());
 
   window->content = webkit_user_content_manager_new();
-  const std::string script = bridge_script(label, core_->token(), context_.api_base_url);
-  WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  const std::string script = bridge_script(label, core_->token(), context_.api_base_url, origin_);
+  // Only the application's own documents in the main frame get the bridge and its secret.
+  const std::string own_documents = origin_ + "/*";
+  const gchar* const allow_list[] = {own_documents.c_str(), nullptr};
+  WebKitUserScript* user_script =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(window->content, user_script);
   webkit_user_script_unref(user_script);
   webkit_user_content_manager_register_script_message_handler_with_reply(window->content, kMessageHandler, nullptr);
@@ -326,6 +371,7 @@ ShellWindow* GtkHost::make_window(const std::string& label, const std::string& t
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_media_stream(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, context_.dev_server.has_value());
+  if (observers_.view_settings) observers_.view_settings(settings);
   window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
                                               window->content, "settings", settings, nullptr));
   g_object_unref(settings);
