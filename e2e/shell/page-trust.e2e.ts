@@ -3,6 +3,7 @@
 // main frame does not leave the application; and the application's pages load under the
 // content security policy the shell sends with them.
 import type { IncomingMessage } from "node:http";
+import { type AddressInfo, createServer } from "node:net";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type RunningDisplay, startVirtualDisplay } from "../harness/display";
 import { type LoopbackHttps, startLoopbackHttps } from "../harness/loopback-https";
@@ -13,6 +14,7 @@ const APP = "orvanta://localhost";
 let display: RunningDisplay;
 let foreign: LoopbackHttps;
 let shell: RunningShell;
+let closedPort: number;
 const requested: string[] = [];
 
 // The foreign page records, from its own script, that it ran.
@@ -20,6 +22,11 @@ const FOREIGN_PAGE = `<!doctype html><html lang="en"><head><title>foreign</title
 <script>fetch("/ran?" + encodeURIComponent(location.pathname));</script></body></html>`;
 
 beforeAll(async () => {
+  // A loopback port nothing listens on: taken, then given back.
+  const probe = createServer();
+  await new Promise<void>((resolve) => probe.listen(0, "127.0.0.1", resolve));
+  closedPort = (probe.address() as AddressInfo).port;
+  await new Promise((resolve) => probe.close(resolve));
   display = await startVirtualDisplay(1920, 1080);
   foreign = await startLoopbackHttps((request: IncomingMessage, response) => {
     requested.push(request.url ?? "");
@@ -128,24 +135,82 @@ describe("the application's own page", () => {
   });
 });
 
+/**
+ * Runs `statement` in the main window as the page itself would, with no user action. The control
+ * channel's scripts count as user gestures and WebKit carries a gesture into timers of up to one
+ * second, so the statement runs from a longer timer; the wait covers the load it may start.
+ */
+const onItsOwn = async (statement: string) => {
+  await shell.run("main", `setTimeout(() => { ${statement} }, 1100); return null;`);
+  await sleep(2500);
+};
+
 describe("the main frame", () => {
-  it("stays on the application when a page sends it elsewhere or opens a window", async () => {
-    await shell.run("main", `location.href = ${JSON.stringify(`${foreign.origin}/elsewhere`)}; return null;`);
-    await sleep(1000);
-    await shell.run("main", `window.open(${JSON.stringify(`${foreign.origin}/popup`)}); return null;`);
-    await sleep(1000);
+  it.each([
+    ["a foreign page", () => `location.href = ${JSON.stringify(`${foreign.origin}/elsewhere`)}`],
+    ["an unreachable address", () => `location.href = "https://127.0.0.1:${closedPort}/"`],
+    [
+      "a document it makes itself",
+      () =>
+        `location.href = ${JSON.stringify(
+          `data:text/html,<script>fetch(${JSON.stringify(`${foreign.origin}/ran?data`)})</script>`,
+        )}`,
+    ],
+    ["a new window", () => `window.open(${JSON.stringify(`${foreign.origin}/popup`)})`],
+  ])("stays on the application when the page on its own goes to %s", async (_name, statement) => {
+    // A listener of the page, to see that the page keeps its bridge and its listeners.
+    await shell.run(
+      "main",
+      `window.__probes = [];
+       window.__stopProbing = await __ORVANTA_SHELL__.listen("trust:probe", ({ payload }) => window.__probes.push(payload));
+       return null;`,
+    );
+    await onItsOwn(statement());
     expect(await address()).toMatch(new RegExp(`^${APP}/`));
     expect(await labels()).toEqual(["main"]);
     expect(requested.filter((path) => path.startsWith("/ran"))).toEqual([]);
-    // The page it would have replaced keeps its bridge.
-    expect(await shell.run("main", `return await __ORVANTA_SHELL__.invoke("app:version")`)).toBe("1.0.3");
+    expect(shell.linksOpened()).toEqual([]);
+    const probes = await shell.run(
+      "main",
+      `await __ORVANTA_SHELL__.invoke("event:emit", { event: "trust:probe", payload: 1 });
+       await new Promise((resolve) => setTimeout(resolve, 200));
+       await window.__stopProbing();
+       return window.__probes;`,
+    );
+    expect(probes).toEqual([1]);
+  });
+
+  it("hands the links the user follows elsewhere to the system and stays", async () => {
+    // The control channel's scripts count as the user's gesture.
+    const followed = `${foreign.origin}/followed`;
+    const inNewWindow = `${foreign.origin}/followed-in-a-new-window`;
+    await shell.run("main", `location.href = ${JSON.stringify(followed)}; return null;`);
+    await shell.run(
+      "main",
+      `const link = Object.assign(document.createElement("a"), { href: ${JSON.stringify(inNewWindow)}, target: "_blank" });
+       document.body.append(link);
+       link.click();
+       link.remove();
+       return null;`,
+    );
+    await shell.run("main", `location.href = "mailto:pastor@iglesia.org"; return null;`);
+    await until(async () => (shell.linksOpened().length === 3 ? true : undefined), "the three links");
+    expect(shell.linksOpened()).toEqual([
+      { window: "main", url: followed },
+      { window: "main", url: inNewWindow },
+      { window: "main", url: "mailto:pastor@iglesia.org" },
+    ]);
+    await sleep(500);
+    expect(await address()).toMatch(new RegExp(`^${APP}/`));
+    expect(await labels()).toEqual(["main"]);
+    expect(requested.filter((path) => path.startsWith("/followed"))).toEqual([]);
   });
 });
 
 describe("a foreign page that reached the main frame", () => {
   it("sees no bridge, gets no media and its commands reach nothing", async () => {
     const target = `${foreign.origin}/let-through`;
-    await shell.run("main", `location.href = ${JSON.stringify(target)}; return null;`);
+    await onItsOwn(`location.href = ${JSON.stringify(target)}`);
     await until(async () => ((await address()) === target ? true : undefined), "the foreign page");
     await until(async () => (requested.includes("/ran?%2Flet-through") ? true : undefined), "its script");
 

@@ -184,16 +184,23 @@ struct HostCallbacks {
 
   // The main frame stays on the application's origin. Links the user follows elsewhere (web,
   // mail, telephone), in this window or a new one, go to the system's handler; anything a page
-  // starts on its own is dropped. WebKitGTK does not say which frame a navigation is for, so
-  // embedded frames (a lesson's video) may load what the content policy allows, and a main-frame
-  // load that got past this is stopped as it starts (load_changed).
+  // starts on its own goes nowhere. WebKitGTK does not say which frame a navigation is for, so
+  // navigations other than new windows go on (embedded frames, such as a lesson's video, load
+  // what the content policy allows) and the main frame's document is checked when its response
+  // arrives, before any of it is shown or run.
   static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                 gpointer data) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
-      return FALSE;
+    auto* window = static_cast<ShellWindow*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+      const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+      if (window->host->main_frame_may_show(uri ? uri : "")) return FALSE;
+      webkit_policy_decision_ignore(decision);  // reported by load_failed
+      return TRUE;
+    }
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    auto* window = static_cast<ShellWindow*>(data);
     const NavigationRequest request{uri ? uri : "", type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
                                     webkit_navigation_action_is_user_gesture(action) != FALSE};
     switch (decide_navigation(window->host->origin_, request)) {
@@ -209,30 +216,31 @@ struct HostCallbacks {
         break;
       case NavigationVerdict::refuse:
         if (request.new_window) break;
-        // Possibly an embedded frame's own load: the content policy has the last word there.
-        return FALSE;
+        return FALSE;  // possibly an embedded frame's; a main-frame document is refused at its response
     }
     webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  // A main-frame load of another origin that fails (an unreachable address) shows no error page
+  // in its place: the application's page stays, as when its response is refused.
+  static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error, gpointer data) {
+    auto* window = static_cast<ShellWindow*>(data);
+    if (window->host->main_frame_may_show(failing_uri ? failing_uri : "")) return FALSE;
+    g_warning("No se cargó %s en la ventana «%s»: %s", failing_uri ? failing_uri : "", window->label.c_str(),
+              error ? error->message : "sin detalles");
     return TRUE;
   }
 
   static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<ShellWindow*>(data);
     if (!window->host->core_) return;
-    if (event == WEBKIT_LOAD_STARTED) {
-      // The main frame never leaves the application's origin, whoever started the load; the
-      // page it would have replaced stays as it was.
-      const std::string uri = webkit_web_view_get_uri(window->view) ? webkit_web_view_get_uri(window->view) : "";
-      const bool let_through = !window->host->let_through_.empty() && uri == window->host->let_through_;
-      if (!let_through && !is_app_document(window->host->origin_, uri)) {
-        webkit_web_view_stop_loading(window->view);
-        return;
-      }
-      window->host->core_->page_reset(window->label);
-    }
     if (event == WEBKIT_LOAD_COMMITTED) {
+      // A new document replaces the page only now; a load that is refused or fails before this
+      // leaves the page, its listeners and its pending replies as they were.
       const char* uri = webkit_web_view_get_uri(window->view);
       window->committed_uri = uri ? uri : "";
+      window->host->core_->page_reset(window->label);
     }
     if (event == WEBKIT_LOAD_FINISHED && window->host->observers_.page_loaded)
       window->host->observers_.page_loaded(window->label);
@@ -315,6 +323,10 @@ bool GtkHost::document_is_ours(const ShellWindow& window) const {
   return is_app_document(origin_, window.committed_uri);
 }
 
+bool GtkHost::main_frame_may_show(const std::string& url) const {
+  return is_app_document(origin_, url) || (!let_through_.empty() && url == let_through_);
+}
+
 ShellWindow* GtkHost::find(const std::string& label) const {
   for (const auto& window : windows_)
     if (window->label == label) return window.get();
@@ -379,6 +391,7 @@ ShellWindow* GtkHost::make_window(const std::string& label, const std::string& t
   g_signal_connect(window->view, "permission-request", G_CALLBACK(HostCallbacks::permission), window);
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(HostCallbacks::decide_policy), window);
   g_signal_connect(window->view, "load-changed", G_CALLBACK(HostCallbacks::load_changed), window);
+  g_signal_connect(window->view, "load-failed", G_CALLBACK(HostCallbacks::load_failed), window);
   g_signal_connect(window->window, "configure-event", G_CALLBACK(HostCallbacks::configured), window);
   g_signal_connect(window->window, "destroy", G_CALLBACK(HostCallbacks::destroyed), window);
   gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(window->view));
@@ -557,6 +570,7 @@ void GtkHost::deliver(const std::string& label, const std::string& event, const 
 }
 
 void GtkHost::open_link(const std::string& caller, const std::string& url) {
+  if (observers_.link_opened) return observers_.link_opened(caller, url);
   ShellWindow* window = find(caller);
   GError* error = nullptr;
   if (!gtk_show_uri_on_window(window ? window->window : nullptr, url.c_str(), GDK_CURRENT_TIME, &error)) {

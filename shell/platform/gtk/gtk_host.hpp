@@ -19,6 +19,9 @@ struct ShellWindow;
 struct HostObservers {
   std::function<void(const std::string& label)> page_loaded;
   std::function<void(WebKitSettings* settings)> view_settings;  // before each web view is made
+  // Takes the links that would go to the system's handler, so that a journey sees them and no
+  // browser starts on the test machine.
+  std::function<void(const std::string& label, const std::string& url)> link_opened;
 };
 
 // The GTK 3 + WebKitGTK desktop: one web context with persistent storage serving the client
@@ -60,7 +63,7 @@ class GtkHost final : public Host {
   WebKitWebView* web_view(const std::string& label) const;
   GtkWidget* open_dialog(const std::string& label) const;
   WebKitWebContext* web_context() const { return web_context_; }
-  // Lets the main frames load `url` although it is not one of the application's documents: what
+  // Lets the main frames show `url` although it is not one of the application's documents: what
   // a page that got past the navigation rule could then do is what the journeys check.
   void let_through(const std::string& url) { let_through_ = url; }
 
@@ -71,6 +74,9 @@ class GtkHost final : public Host {
   std::string content_uri(const std::string& path) const;
   // The window's committed main-frame document is one of the application's.
   bool document_is_ours(const ShellWindow& window) const;
+  // A document at `url` may become a main frame's: one of the application's (or the test build's
+  // one let-through address).
+  bool main_frame_may_show(const std::string& url) const;
   void forget(ShellWindow* window);
 
   const AppContext& context_;

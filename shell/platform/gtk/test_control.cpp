@@ -149,14 +149,20 @@ void start_test_control(GtkHost& host, ShellCore&) {
   control_host = &host;
   apply_test_environment(host);
   const bool fake_media = std::getenv("ORVANTA_TEST_FAKE_MEDIA") != nullptr;
-  host.set_observers({[](const std::string& label) {
-                        send(Json{{"event", "loaded"}, {"window", label}});
-                      },
-                      [fake_media](WebKitSettings* settings) {
-                        // The pages' console (refused loads included) joins the output the journeys read.
-                        webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
-                        webkit_settings_set_enable_mock_capture_devices(settings, fake_media);
-                      }});
+  host.set_observers({.page_loaded =
+                          [](const std::string& label) {
+                            send(Json{{"event", "loaded"}, {"window", label}});
+                          },
+                      .view_settings =
+                          [fake_media](WebKitSettings* settings) {
+                            // The pages' console (refused loads included) joins the output the journeys read.
+                            webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+                            webkit_settings_set_enable_mock_capture_devices(settings, fake_media);
+                          },
+                      .link_opened =
+                          [](const std::string& label, const std::string& url) {
+                            send(Json{{"event", "link-opened"}, {"window", label}, {"url", url}});
+                          }});
   GIOChannel* channel = g_io_channel_unix_new(0);
   g_io_add_watch(channel, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, nullptr);
   g_io_channel_unref(channel);
