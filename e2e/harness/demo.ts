@@ -58,22 +58,37 @@ export async function apiSignIn(base: string, email: string): Promise<string> {
   return (await answer<{ accessToken: string }>(response, 200)).accessToken;
 }
 
-/** Carlos writes to his direct conversation with Ana in the demo church, through the real call. */
-export async function carlosWritesToAna(base: string, text: string): Promise<void> {
-  const token = await apiSignIn(base, CARLOS);
+/** A demo user signed in through the API, with the demo church and a reader of its calls. */
+async function inTheDemoChurch(base: string, email: string) {
+  const token = await apiSignIn(base, email);
   const get = async <T>(path: string) =>
     answer<T>(await fetch(`${base}${path}`, { headers: { Authorization: `Bearer ${token}` } }), 200);
   const church = (await get<Array<{ id: string; slug: string }>>("/api/organizations")).find(
     (org) => org.slug === "comunidad-de-gracia",
   );
   if (!church) throw new Error("the demo church is missing");
+  return { token, churchId: church.id, get };
+}
+
+/** How many messages in the demo church the server counts as unread for a demo user. */
+export async function unreadInTheChurch(base: string, email: string): Promise<number> {
+  const { churchId, get } = await inTheDemoChurch(base, email);
+  const conversations = await get<Array<{ unreadCount: number }>>(
+    `/api/organizations/${churchId}/conversations`,
+  );
+  return conversations.reduce((sum, conversation) => sum + conversation.unreadCount, 0);
+}
+
+/** Carlos writes to his direct conversation with Ana in the demo church, through the real call. */
+export async function carlosWritesToAna(base: string, text: string): Promise<void> {
+  const { token, churchId, get } = await inTheDemoChurch(base, CARLOS);
   const conversations = await get<Array<{ id: string; type: string }>>(
-    `/api/organizations/${church.id}/conversations`,
+    `/api/organizations/${churchId}/conversations`,
   );
   const direct = conversations.find((c) => c.type === "direct");
   if (!direct) throw new Error("the demo direct conversation is missing");
   await answer(
-    await fetch(`${base}/api/organizations/${church.id}/conversations/${direct.id}/messages`, {
+    await fetch(`${base}/api/organizations/${churchId}/conversations/${direct.id}/messages`, {
       method: "POST",
       headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
       body: JSON.stringify({ content: text }),

@@ -1,7 +1,7 @@
 // The desktop program against the real API server, which requires the request signature:
 // signing in, a session restored after a restart from its stored token, and a realtime event.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { ANA, carlosWritesToAna, DEMO_PASSWORD, seedDemo } from "../harness/demo";
+import { ANA, carlosWritesToAna, DEMO_PASSWORD, seedDemo, unreadInTheChurch } from "../harness/demo";
 import { type RunningDisplay, startVirtualDisplay } from "../harness/display";
 import { type RunningServer, startServer } from "../harness/server";
 import { type RunningShell, startShell, until } from "../harness/shell";
@@ -34,6 +34,10 @@ const openShell = async (dataHome?: string) => {
 /** The main window's path once the page has settled there, or undefined. */
 const pathIs = (path: string) => async () =>
   (await shell.run<string>("main", "return location.pathname;").catch(() => "")) === path ? true : undefined;
+
+/** Resolves once the server has logged a line matching `pattern` since `from` (its log's length then). */
+const logged = (pattern: RegExp, what: string, from = 0) =>
+  until(async () => (pattern.test(server.output().slice(from)) ? true : undefined), what);
 
 /** The main navigation's chat entry as text ("Chat" and the unread count), or undefined. */
 const chatEntry = () =>
@@ -85,7 +89,7 @@ describe("the desktop program against the real server", () => {
     );
     await until(pathIs("/dashboard"), "the dashboard after signing in");
     // From the shell's origin, where the unsigned call above was refused: the program signed it.
-    expect(server.output()).toMatch(/access \S+ POST \/api\/auth\/login 200 /);
+    await logged(/access \S+ POST \/api\/auth\/login 200 /, "the accepted sign-in");
   });
 
   it("finds the session again after quitting and starting again", async () => {
@@ -94,21 +98,26 @@ describe("the desktop program against the real server", () => {
     const before = server.output().length;
     await openShell(dataHome);
     await until(pathIs("/dashboard"), "the dashboard without signing in");
-    // Restored from the stored token through the server, not merely shown.
-    expect(server.output().slice(before)).toMatch(
-      /access \S+ (POST \/api\/auth\/refresh|GET \/api\/auth\/me) 200 /,
-    );
+    // Restored from the stored token through the server, not merely shown (the dashboard may
+    // show before the server's answer is logged).
+    await logged(/access \S+ (POST \/api\/auth\/refresh|GET \/api\/auth\/me) 200 /, "the restore", before);
     expect(
       await shell.run("main", "return document.querySelector('form input[type=password]') === null;"),
     ).toBe(true);
   });
 
   it("shows another user's new message on the unread badge", async () => {
-    const before = await until(chatEntry, "the chat entry");
-    const count = Number(before.replace(/^Chat/, "") || 0);
+    // The badge first settles on what the server counts (the demo church has unread messages);
+    // reading it earlier could catch the zero shown before the first count arrives.
+    const badge = (count: number) => (count === 0 ? "Chat" : `Chat${count}`);
+    const count = await unreadInTheChurch(server.url, ANA);
+    await until(
+      async () => ((await chatEntry()) === badge(count) ? true : undefined),
+      `the badge at ${count}`,
+    );
     await carlosWritesToAna(server.url, "¿Nos vemos el domingo?");
     await until(
-      async () => ((await chatEntry()) === `Chat${count + 1}` ? true : undefined),
+      async () => ((await chatEntry()) === badge(count + 1) ? true : undefined),
       `the badge at ${count + 1}`,
     );
   });
