@@ -5,9 +5,11 @@ import type { RunningServer } from "./server";
 
 /** The password every demo account gets in the journeys. */
 export const DEMO_PASSWORD = "demo-frame-2026";
+export const ANA = "ana@demo.orvanta.test";
+export const CARLOS = "carlos@demo.orvanta.test";
 
-/** Runs the server's demo seed into the data folder of a running server. */
-export async function seedDemo(server: RunningServer, env: Record<string, string> = {}) {
+/** Runs the server's demo seed into the data folder (or database) of a running server. */
+export async function seedDemo(server: RunningServer, env: Record<string, string> = {}): Promise<void> {
   const child = spawn(serverBinary, ["seed-demo"], {
     env: {
       ...process.env,
@@ -37,5 +39,60 @@ export async function bibleImported(server: RunningServer): Promise<void> {
       if (response.status === 503) throw new Error("the server is still importing its Bible texts");
     },
     { timeout: 120_000, interval: 500 },
+  );
+}
+
+async function answer<T>(response: Response, status: number): Promise<T> {
+  if (response.status !== status)
+    throw new Error(`${response.url}: ${response.status} ${await response.text()}`);
+  return ((await response.json()) as { data: T }).data;
+}
+
+/** A demo user, signed in as the browser edition would (unsigned calls). */
+export async function apiSignIn(base: string, email: string): Promise<string> {
+  const response = await fetch(`${base}/api/auth/login`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ email, password: DEMO_PASSWORD }),
+  });
+  return (await answer<{ accessToken: string }>(response, 200)).accessToken;
+}
+
+/** A demo user signed in through the API, with the demo church and a reader of its calls. */
+async function inTheDemoChurch(base: string, email: string) {
+  const token = await apiSignIn(base, email);
+  const get = async <T>(path: string) =>
+    answer<T>(await fetch(`${base}${path}`, { headers: { Authorization: `Bearer ${token}` } }), 200);
+  const church = (await get<Array<{ id: string; slug: string }>>("/api/organizations")).find(
+    (org) => org.slug === "comunidad-de-gracia",
+  );
+  if (!church) throw new Error("the demo church is missing");
+  return { token, churchId: church.id, get };
+}
+
+/** How many messages in the demo church the server counts as unread for a demo user. */
+export async function unreadInTheChurch(base: string, email: string): Promise<number> {
+  const { churchId, get } = await inTheDemoChurch(base, email);
+  const conversations = await get<Array<{ unreadCount: number }>>(
+    `/api/organizations/${churchId}/conversations`,
+  );
+  return conversations.reduce((sum, conversation) => sum + conversation.unreadCount, 0);
+}
+
+/** Carlos writes to his direct conversation with Ana in the demo church, through the real call. */
+export async function carlosWritesToAna(base: string, text: string): Promise<void> {
+  const { token, churchId, get } = await inTheDemoChurch(base, CARLOS);
+  const conversations = await get<Array<{ id: string; type: string }>>(
+    `/api/organizations/${churchId}/conversations`,
+  );
+  const direct = conversations.find((c) => c.type === "direct");
+  if (!direct) throw new Error("the demo direct conversation is missing");
+  await answer(
+    await fetch(`${base}/api/organizations/${churchId}/conversations/${direct.id}/messages`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+      body: JSON.stringify({ content: text }),
+    }),
+    201,
   );
 }

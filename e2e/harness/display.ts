@@ -38,6 +38,11 @@ async function startServer(
       clearTimeout(timer);
       reject(new Error(`${command} exited with ${code}:\n${errors}`));
     });
+    // A missing X server fails the journey that needs it, saying so.
+    child.once("error", (error) => {
+      clearTimeout(timer);
+      reject(new Error(`${command} could not be started (${error.message}); see scripts/apt-packages.txt`));
+    });
   });
   return {
     display: `:${number}`,

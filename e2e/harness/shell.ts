@@ -38,6 +38,8 @@ export interface RunningShell {
   dialog(label: string, action?: "read" | "accept" | "cancel"): Promise<DialogState | null>;
   /** Resolves once the page of window `label` has finished loading (now or later). */
   loaded(label: string): Promise<void>;
+  /** The links handed to the system's handler so far (the test build records them, opening none). */
+  linksOpened(): Array<{ window: string; url: string }>;
   output(): string;
   /** Resolves with the exit status when the process ends. */
   exited: Promise<number | null>;
@@ -74,6 +76,7 @@ export async function startShell(options: ShellOptions): Promise<RunningShell> {
   const waiting = new Map<number, { resolve: (value: unknown) => void; reject: (error: Error) => void }>();
   const loadedWindows = new Set<string>();
   const loadWaiters = new Map<string, Array<() => void>>();
+  const linksOpened: Array<{ window: string; url: string }> = [];
 
   child.stderr?.on("data", (chunk: Buffer) => {
     output += chunk.toString();
@@ -88,11 +91,16 @@ export async function startShell(options: ShellOptions): Promise<RunningShell> {
       error?: string;
       event?: string;
       window?: string;
+      url?: string;
     };
     if (message.event === "loaded" && message.window) {
       loadedWindows.add(message.window);
       for (const wake of loadWaiters.get(message.window) ?? []) wake();
       loadWaiters.delete(message.window);
+      return;
+    }
+    if (message.event === "link-opened" && message.window && message.url) {
+      linksOpened.push({ window: message.window, url: message.url });
       return;
     }
     const pending = message.id === undefined ? undefined : waiting.get(message.id);
@@ -128,6 +136,7 @@ export async function startShell(options: ShellOptions): Promise<RunningShell> {
         : new Promise<void>((resolve) => {
             loadWaiters.set(label, [...(loadWaiters.get(label) ?? []), resolve]);
           }),
+    linksOpened: () => [...linksOpened],
     output: () => output,
     exited,
     pid: child.pid ?? 0,

@@ -1,23 +1,39 @@
-import { createServer } from "node:http";
+import { createServer, type Server } from "node:http";
 import type { AddressInfo } from "node:net";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { type RunningDisplay, startVirtualDisplay } from "../harness/display";
 import { type RunningShell, startShell, until } from "../harness/shell";
 
-const API_URL = "http://127.0.0.1:45678";
-
 let display: RunningDisplay;
 let shell: RunningShell;
+// A stand-in API server that records the Origin of each request and allows the shell's origin.
+// The shell is given its address, as a user's settings would: its pages may reach only that API
+// server under the content security policy.
+let api: Server;
+let apiUrl: string;
+const origins: Array<string | undefined> = [];
 
 beforeAll(async () => {
+  api = createServer((request, response) => {
+    origins.push(request.headers.origin);
+    response.writeHead(200, {
+      "Access-Control-Allow-Origin": "orvanta://localhost",
+      "Access-Control-Allow-Headers": "Authorization, Content-Type",
+      "Content-Type": "application/json",
+    });
+    response.end(request.method === "OPTIONS" ? "" : JSON.stringify({ status: "ok" }));
+  });
+  await new Promise<void>((resolve) => api.listen(0, "127.0.0.1", resolve));
+  apiUrl = `http://127.0.0.1:${(api.address() as AddressInfo).port}`;
   display = await startVirtualDisplay(1920, 1080);
-  shell = await startShell({ display: display.display, env: { ORVANTA_API_URL: API_URL } });
+  shell = await startShell({ display: display.display, env: { ORVANTA_API_URL: apiUrl } });
   await shell.loaded("main");
 });
 
 afterAll(async () => {
   await shell?.stop();
   await display?.stop();
+  if (api) await new Promise((resolve) => api.close(resolve));
 });
 
 const mainWindow = async () => (await shell.windows()).find((w) => w.label === "main");
@@ -46,7 +62,7 @@ describe("the main window", () => {
       title: "Orvanta - Seminario digital cristiano",
       mounted: true,
       label: "main",
-      api: API_URL,
+      api: apiUrl,
     });
   });
 
@@ -107,37 +123,22 @@ describe("the main window", () => {
     expect(errors[1]).toBe("Falta el argumento «label»");
     expect(errors[2]).toBe("Comando desconocido: «no:such-command»");
     expect(errors[3]).toMatch(/JSON/);
-    expect(errors[4]).toBe("Solo se pueden abrir enlaces http, https o mailto");
+    expect(errors[4]).toBe("Solo se pueden abrir enlaces http, https, mailto o tel");
     expect(await shell.run("main", `return await __ORVANTA_SHELL__.invoke("app:version")`)).toBe("1.0.3");
   });
 });
 
 describe("reaching an API server", () => {
   it("the page's requests carry the shell's own origin and pass CORS", async () => {
-    const origins: Array<string | undefined> = [];
-    const api = createServer((request, response) => {
-      origins.push(request.headers.origin);
-      response.writeHead(200, {
-        "Access-Control-Allow-Origin": "orvanta://localhost",
-        "Access-Control-Allow-Headers": "Authorization, Content-Type",
-        "Content-Type": "application/json",
-      });
-      response.end(request.method === "OPTIONS" ? "" : JSON.stringify({ status: "ok" }));
-    });
-    await new Promise<void>((resolve) => api.listen(0, "127.0.0.1", resolve));
-    const url = `http://127.0.0.1:${(api.address() as AddressInfo).port}/api/health`;
-    try {
-      const answer = await shell.run(
-        "main",
-        `const response = await fetch(${JSON.stringify(url)}, { headers: { Authorization: "Bearer x" } });
-         return [location.origin, await response.json()];`,
-      );
-      expect(answer).toEqual(["orvanta://localhost", { status: "ok" }]);
-      expect(origins.length).toBeGreaterThan(0);
-      expect(new Set(origins)).toEqual(new Set(["orvanta://localhost"]));
-    } finally {
-      await new Promise((resolve) => api.close(resolve));
-    }
+    origins.length = 0;
+    const answer = await shell.run(
+      "main",
+      `const response = await fetch(${JSON.stringify(`${apiUrl}/api/health`)}, { headers: { Authorization: "Bearer x" } });
+       return [location.origin, await response.json()];`,
+    );
+    expect(answer).toEqual(["orvanta://localhost", { status: "ok" }]);
+    expect(origins.length).toBeGreaterThan(0);
+    expect(new Set(origins)).toEqual(new Set(["orvanta://localhost"]));
   });
 });
 

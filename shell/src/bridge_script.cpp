@@ -11,7 +11,7 @@ std::string literal(const nlohmann::json& value) { return value.dump(-1, ' ', tr
 constexpr const char* kBridge = R"JS((() => {
   "use strict";
   const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orvanta;
-  if (!handler || window.top !== window) return;
+  if (!handler || window.top !== window || location.origin !== %ORIGIN%) return;
   const post = handler.postMessage.bind(handler);
   const token = %TOKEN%;
   const listeners = new Map();
@@ -85,8 +85,9 @@ void replace(std::string& text, const std::string& marker, const std::string& va
 }  // namespace
 
 std::string bridge_script(const std::string& window_label, const std::string& token,
-                          const std::optional<std::string>& api_base_url) {
+                          const std::optional<std::string>& api_base_url, const std::string& app_origin) {
   std::string script = kBridge;
+  replace(script, "%ORIGIN%", literal(app_origin));
   replace(script, "%TOKEN%", literal(token));
   replace(script, "%DELIVER%", literal(kDeliverFunction));
   replace(script, "%LABEL%", literal(window_label));

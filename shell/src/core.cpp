@@ -96,7 +96,7 @@ void ShellCore::window_closed(const std::string& label) {
 void ShellCore::register_link_service() {
   commands_.add("opener:open-url", "opener:open-url", [this](const Call& call, const Reply& reply) {
     const auto url = required_string(call.args, "url");
-    if (!is_openable_link(url)) throw ArgumentError("Solo se pueden abrir enlaces http, https o mailto");
+    if (!is_openable_link(url)) throw ArgumentError("Solo se pueden abrir enlaces http, https, mailto o tel");
     host_.open_link(call.window, url);
     reply.resolve(nullptr);
   });

@@ -14,7 +14,7 @@ bool is_openable_link(std::string_view url) {
   std::string scheme;
   for (char c : url.substr(0, colon)) scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const auto rest = url.substr(colon + 1);
-  if (scheme == "mailto") return rest.size() > 0;
+  if (scheme == "mailto" || scheme == "tel") return rest.size() > 0;
   if (scheme == "http" || scheme == "https") return rest.starts_with("//") && rest.size() > 2 && rest[2] != '/';
   return false;
 }

@@ -3,7 +3,7 @@
 
 namespace orvanta::shell {
 
-// Only web and mail links go to the system's handler; anything else (file:, custom schemes,
+// Only web, mail and telephone links go to the system's handler; anything else (file:, custom schemes,
 // javascript:) could start programs or read local files.
 bool is_openable_link(std::string_view url);
 

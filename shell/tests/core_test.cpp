@@ -128,7 +128,7 @@ TEST(Dispatch, RefusalsAndBadInputAreAnsweredAndDoNothing) {
       {"event name with spaces", "main", "event:listen", {{"event", "a b"}, {"handler", 1}}, "caracteres"},
       {"handler not an integer", "main", "event:listen", {{"event", "a"}, {"handler", 1.5}}, "entero"},
       {"emit to a missing window", "main", "event:emit-to", {{"target", "ghost"}, {"event", "a"}}, "No existe"},
-      {"file link", "main", "opener:open-url", {{"url", "file:///etc/passwd"}}, "http, https o mailto"},
+      {"file link", "main", "opener:open-url", {{"url", "file:///etc/passwd"}}, "http, https, mailto o tel"},
       {"exit code out of range", "main", "process:exit", {{"code", 300}}, "entre 0 y 255"},
   };
   for (const auto& c : cases) {

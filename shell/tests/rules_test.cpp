@@ -6,12 +6,14 @@
 
 using namespace orvanta::shell;
 
-TEST(Links, OnlyWebAndMailGoToTheSystem) {
+TEST(Links, OnlyWebMailAndTelephoneGoToTheSystem) {
   const std::pair<const char*, bool> cases[] = {
       {"https://orvanta.app/ayuda", true},
       {"http://127.0.0.1:8787/", true},
       {"HTTPS://example.com", true},
       {"mailto:pastor@iglesia.org", true},
+      {"tel:+34600000000", true},
+      {"tel:", false},
       {"file:///etc/passwd", false},
       {"javascript:alert(1)", false},
       {"orvanta://localhost/", false},
@@ -70,11 +72,13 @@ TEST(WindowTable, OneWindowPerLabelInCreationOrder) {
 }
 
 TEST(BridgeScript, EmbedsValuesAsLiterals) {
-  const auto script = bridge_script("stage", "t0k\"en", std::nullopt);
+  const auto script = bridge_script("stage", "t0k\"en", std::nullopt, "orvanta://localhost");
+  EXPECT_NE(script.find("location.origin !== \"orvanta://localhost\""), std::string::npos);
   EXPECT_NE(script.find("windowLabel: \"stage\""), std::string::npos);
   EXPECT_NE(script.find("\"t0k\\\"en\""), std::string::npos);
   EXPECT_NE(script.find("apiBaseUrl: undefined"), std::string::npos);
-  EXPECT_NE(bridge_script("main", "t", "http://127.0.0.1:9").find("apiBaseUrl: \"http://127.0.0.1:9\""),
+  EXPECT_NE(bridge_script("main", "t", "http://127.0.0.1:9", "orvanta://localhost")
+                .find("apiBaseUrl: \"http://127.0.0.1:9\""),
             std::string::npos);
   // Payloads stay data: a closing tag or quote cannot end the script early.
   EXPECT_EQ(delivery_script("e", "\"</script>\\u2028\"", "[1]"),

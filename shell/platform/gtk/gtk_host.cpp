@@ -7,7 +7,11 @@
 #include <stdexcept>
 
 #include "bridge_script.hpp"
+#include "content_security_policy.hpp"
+#include "page_trust.hpp"
+#include "security_headers.hpp"
 #include "serving.hpp"
+#include "shell_settings.hpp"
 
 namespace orvanta::shell::gtk {
 
@@ -53,6 +57,7 @@ struct ShellWindow {
   WebKitWebView* view;
   WebKitUserContentManager* content;
   GtkWidget* dialog = nullptr;  // the open confirmation question, if any
+  std::string committed_uri;    // the main frame's document once committed; empty while loading
   bool created_reported = false;
   std::optional<LogicalPoint> requested_position;
   std::optional<LogicalSize> requested_size;
@@ -65,9 +70,9 @@ struct ShellWindow {
 // GObject callbacks; they reach the host through the ShellWindow they were connected with.
 struct HostCallbacks {
   static void serve(WebKitURISchemeRequest* request, gpointer data) {
-    const auto* context = static_cast<const AppContext*>(data);
+    const auto* host = static_cast<const GtkHost*>(data);
     const char* path = webkit_uri_scheme_request_get_path(request);
-    const auto served = serve_path(*context->files, path && *path ? path : "/",
+    const auto served = serve_path(*host->context_.files, path && *path ? path : "/",
                                    [](const std::string& line) { g_debug("%s", line.c_str()); });
     auto body = served.entry ? decompress(*served.entry) : std::nullopt;
     if (!body) {
@@ -81,7 +86,15 @@ struct HostCallbacks {
     GBytes* bytes = g_bytes_new_with_free_func(
         owned->data(), owned->size(), [](gpointer text) { delete static_cast<std::string*>(text); }, owned);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    webkit_uri_scheme_request_finish(request, stream, size, served.content_type.c_str());
+    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
+    webkit_uri_scheme_response_set_content_type(response, served.content_type.c_str());
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_set_content_type(headers, served.content_type.c_str(), nullptr);
+    for (const auto& [name, value] : host->response_headers_)
+      soup_message_headers_append(headers, name.c_str(), value.c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+    webkit_uri_scheme_request_finish_with_response(request, response);
+    g_object_unref(response);
     g_object_unref(stream);
     g_bytes_unref(bytes);
   }
@@ -106,7 +119,7 @@ struct HostCallbacks {
     GtkHost* host = window->host;
     if (!jsc_value_is_string(value)) {
       answer.reject("El mensaje del comando debe ser un texto JSON");
-    } else if (!host->page_is_ours(window->view)) {
+    } else if (!host->document_is_ours(*window)) {
       answer.reject("Esta página no puede usar comandos nativos");
     } else {
       gchar* text = jsc_value_to_string(value);
@@ -155,44 +168,80 @@ struct HostCallbacks {
     return TRUE;
   }
 
-  // Camera and microphone (and the device list that goes with them) are granted; the system
-  // may still ask the user. Other requests (location, notifications…) are refused.
-  static gboolean permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
-    if (WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) || WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request))
+  // Camera and microphone (and the device list that goes with them) are granted to the
+  // application's own documents; the system may still ask the user. Other requests (location,
+  // notifications…) and requests from any other document are refused.
+  static gboolean permission(WebKitWebView*, WebKitPermissionRequest* request, gpointer data) {
+    const auto* window = static_cast<ShellWindow*>(data);
+    const bool media =
+        WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request) || WEBKIT_IS_DEVICE_INFO_PERMISSION_REQUEST(request);
+    if (media && window->host->document_is_ours(*window))
       webkit_permission_request_allow(request);
     else
       webkit_permission_request_deny(request);
     return TRUE;
   }
 
-  // Links that ask for a new window (target="_blank", window.open) and mail links go to the
-  // system's handler instead of a window without the bridge.
+  // The main frame stays on the application's origin. Links the user follows elsewhere (web,
+  // mail, telephone), in this window or a new one, go to the system's handler; anything a page
+  // starts on its own goes nowhere. WebKitGTK does not say which frame a navigation is for, so
+  // navigations other than new windows go on (embedded frames, such as a lesson's video, load
+  // what the content policy allows) and the main frame's document is checked when its response
+  // arrives, before any of it is shown or run.
   static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                 gpointer data) {
-    if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION && type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
-      return FALSE;
+    auto* window = static_cast<ShellWindow*>(data);
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+      auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+      if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+      const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(response));
+      if (window->host->main_frame_may_show(uri ? uri : "")) return FALSE;
+      webkit_policy_decision_ignore(decision);  // reported by load_failed
+      return TRUE;
+    }
     auto* action = webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (!uri) return FALSE;
-    const std::string target = uri;
-    const bool mail = target.starts_with("mailto:");
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !mail) return FALSE;
-    auto* window = static_cast<ShellWindow*>(data);
-    if (mail || target.starts_with("http://") || target.starts_with("https://")) {
-      try {
-        window->host->open_link(window->label, target);
-      } catch (const std::exception& e) {
-        g_warning("%s", e.what());
-      }
+    const NavigationRequest request{uri ? uri : "", type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION,
+                                    webkit_navigation_action_is_user_gesture(action) != FALSE};
+    switch (decide_navigation(window->host->origin_, request)) {
+      case NavigationVerdict::load:
+        webkit_policy_decision_use(decision);
+        return TRUE;
+      case NavigationVerdict::open_outside:
+        try {
+          window->host->open_link(window->label, uri);
+        } catch (const std::exception& e) {
+          g_warning("%s", e.what());
+        }
+        break;
+      case NavigationVerdict::refuse:
+        if (request.new_window) break;
+        return FALSE;  // possibly an embedded frame's; a main-frame document is refused at its response
     }
     webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+
+  // A main-frame load of another origin that fails (an unreachable address) shows no error page
+  // in its place: the application's page stays, as when its response is refused.
+  static gboolean load_failed(WebKitWebView*, WebKitLoadEvent, gchar* failing_uri, GError* error, gpointer data) {
+    auto* window = static_cast<ShellWindow*>(data);
+    if (window->host->main_frame_may_show(failing_uri ? failing_uri : "")) return FALSE;
+    g_warning("No se cargó %s en la ventana «%s»: %s", failing_uri ? failing_uri : "", window->label.c_str(),
+              error ? error->message : "sin detalles");
     return TRUE;
   }
 
   static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     auto* window = static_cast<ShellWindow*>(data);
     if (!window->host->core_) return;
-    if (event == WEBKIT_LOAD_STARTED) window->host->core_->page_reset(window->label);
+    if (event == WEBKIT_LOAD_COMMITTED) {
+      // A new document replaces the page only now; a load that is refused or fails before this
+      // leaves the page, its listeners and its pending replies as they were.
+      const char* uri = webkit_web_view_get_uri(window->view);
+      window->committed_uri = uri ? uri : "";
+      window->host->core_->page_reset(window->label);
+    }
     if (event == WEBKIT_LOAD_FINISHED && window->host->observers_.page_loaded)
       window->host->observers_.page_loaded(window->label);
   }
@@ -237,8 +286,9 @@ GtkHost::GtkHost(const AppContext& context) : context_(context) {
   g_free(cache_dir);
   web_context_ = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
-  webkit_web_context_register_uri_scheme(web_context_, kScheme, HostCallbacks::serve,
-                                         const_cast<AppContext*>(&context_), nullptr);
+  response_headers_ =
+      security_headers(settings::kContentSecurityPolicy, context.api_base_url.value_or(settings::kApiUrl));
+  webkit_web_context_register_uri_scheme(web_context_, kScheme, HostCallbacks::serve, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);
   webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
@@ -269,9 +319,12 @@ void GtkHost::shut_down() {
 
 std::string GtkHost::content_uri(const std::string& path) const { return origin_ + path; }
 
-bool GtkHost::page_is_ours(WebKitWebView* view) const {
-  const char* uri = webkit_web_view_get_uri(view);
-  return uri && std::string_view(uri).starts_with(origin_ + "/");
+bool GtkHost::document_is_ours(const ShellWindow& window) const {
+  return is_app_document(origin_, window.committed_uri);
+}
+
+bool GtkHost::main_frame_may_show(const std::string& url) const {
+  return is_app_document(origin_, url) || (!let_through_.empty() && url == let_through_);
 }
 
 ShellWindow* GtkHost::find(const std::string& label) const {
@@ -314,9 +367,13 @@ ShellWindow* GtkHost::make_window(const std::string& label, const std::string& t
   gtk_window_set_role(window->window, label.c_str());
 
   window->content = webkit_user_content_manager_new();
-  const std::string script = bridge_script(label, core_->token(), context_.api_base_url);
-  WebKitUserScript* user_script = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  const std::string script = bridge_script(label, core_->token(), context_.api_base_url, origin_);
+  // Only the application's own documents in the main frame get the bridge and its secret.
+  const std::string own_documents = origin_ + "/*";
+  const gchar* const allow_list[] = {own_documents.c_str(), nullptr};
+  WebKitUserScript* user_script =
+      webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
   webkit_user_content_manager_add_script(window->content, user_script);
   webkit_user_script_unref(user_script);
   webkit_user_content_manager_register_script_message_handler_with_reply(window->content, kMessageHandler, nullptr);
@@ -326,6 +383,7 @@ ShellWindow* GtkHost::make_window(const std::string& label, const std::string& t
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_media_stream(settings, TRUE);
   webkit_settings_set_enable_developer_extras(settings, context_.dev_server.has_value());
+  if (observers_.view_settings) observers_.view_settings(settings);
   window->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context_, "user-content-manager",
                                               window->content, "settings", settings, nullptr));
   g_object_unref(settings);
@@ -333,6 +391,7 @@ ShellWindow* GtkHost::make_window(const std::string& label, const std::string& t
   g_signal_connect(window->view, "permission-request", G_CALLBACK(HostCallbacks::permission), window);
   g_signal_connect(window->view, "decide-policy", G_CALLBACK(HostCallbacks::decide_policy), window);
   g_signal_connect(window->view, "load-changed", G_CALLBACK(HostCallbacks::load_changed), window);
+  g_signal_connect(window->view, "load-failed", G_CALLBACK(HostCallbacks::load_failed), window);
   g_signal_connect(window->window, "configure-event", G_CALLBACK(HostCallbacks::configured), window);
   g_signal_connect(window->window, "destroy", G_CALLBACK(HostCallbacks::destroyed), window);
   gtk_container_add(GTK_CONTAINER(window->window), GTK_WIDGET(window->view));
@@ -511,6 +570,7 @@ void GtkHost::deliver(const std::string& label, const std::string& event, const 
 }
 
 void GtkHost::open_link(const std::string& caller, const std::string& url) {
+  if (observers_.link_opened) return observers_.link_opened(caller, url);
   ShellWindow* window = find(caller);
   GError* error = nullptr;
   if (!gtk_show_uri_on_window(window ? window->window : nullptr, url.c_str(), GDK_CURRENT_TIME, &error)) {

@@ -15,9 +15,13 @@ namespace orvanta::shell::gtk {
 
 struct ShellWindow;
 
-// Observers used by the test build's control channel; the product never sets them.
+// Hooks of the test build's control channel; the product never sets them.
 struct HostObservers {
   std::function<void(const std::string& label)> page_loaded;
+  std::function<void(WebKitSettings* settings)> view_settings;  // before each web view is made
+  // Takes the links that would go to the system's handler, so that a journey sees them and no
+  // browser starts on the test machine.
+  std::function<void(const std::string& label, const std::string& url)> link_opened;
 };
 
 // The GTK 3 + WebKitGTK desktop: one web context with persistent storage serving the client
@@ -58,13 +62,21 @@ class GtkHost final : public Host {
   GtkWindow* window(const std::string& label) const;
   WebKitWebView* web_view(const std::string& label) const;
   GtkWidget* open_dialog(const std::string& label) const;
+  WebKitWebContext* web_context() const { return web_context_; }
+  // Lets the main frames show `url` although it is not one of the application's documents: what
+  // a page that got past the navigation rule could then do is what the journeys check.
+  void let_through(const std::string& url) { let_through_ = url; }
 
  private:
   friend struct HostCallbacks;
   ShellWindow* find(const std::string& label) const;
   ShellWindow* make_window(const std::string& label, const std::string& title, int width, int height, bool decorations);
   std::string content_uri(const std::string& path) const;
-  bool page_is_ours(WebKitWebView* view) const;
+  // The window's committed main-frame document is one of the application's.
+  bool document_is_ours(const ShellWindow& window) const;
+  // A document at `url` may become a main frame's: one of the application's (or the test build's
+  // one let-through address).
+  bool main_frame_may_show(const std::string& url) const;
   void forget(ShellWindow* window);
 
   const AppContext& context_;
@@ -73,6 +85,8 @@ class GtkHost final : public Host {
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<ShellWindow>> windows_;  // creation order
   std::string origin_;
+  std::string let_through_;                                            // test build only
+  std::vector<std::pair<std::string, std::string>> response_headers_;  // on every scheme response
   GThreadPool* tasks_ = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gdk/gdk.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace orvanta::shell::gtk {
@@ -122,11 +123,46 @@ gboolean on_input(GIOChannel* channel, GIOCondition condition, gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
+// What a journey sets in the environment: a loopback HTTPS server's certificate, trusted for its
+// host alone; one foreign address the main frames may load; stand-in camera and microphone, so
+// that what a page is granted can be seen on a machine without any.
+void apply_test_environment(GtkHost& host) {
+  const char* certificate_file = std::getenv("ORVANTA_TEST_TRUSTED_CERTIFICATE");
+  const char* certificate_host = std::getenv("ORVANTA_TEST_TRUSTED_HOST");
+  if (certificate_file && certificate_host) {
+    GError* error = nullptr;
+    GTlsCertificate* certificate = g_tls_certificate_new_from_file(certificate_file, &error);
+    if (!certificate) {
+      std::cerr << "test certificate: " << (error ? error->message : "unreadable") << std::endl;
+      if (error) g_error_free(error);
+    } else {
+      webkit_web_context_allow_tls_certificate_for_host(host.web_context(), certificate, certificate_host);
+      g_object_unref(certificate);
+    }
+  }
+  if (const char* url = std::getenv("ORVANTA_TEST_LET_THROUGH")) host.let_through(url);
+}
+
 }  // namespace
 
 void start_test_control(GtkHost& host, ShellCore&) {
   control_host = &host;
-  host.set_observers({[](const std::string& label) { send(Json{{"event", "loaded"}, {"window", label}}); }});
+  apply_test_environment(host);
+  const bool fake_media = std::getenv("ORVANTA_TEST_FAKE_MEDIA") != nullptr;
+  host.set_observers({.page_loaded =
+                          [](const std::string& label) {
+                            send(Json{{"event", "loaded"}, {"window", label}});
+                          },
+                      .view_settings =
+                          [fake_media](WebKitSettings* settings) {
+                            // The pages' console (refused loads included) joins the output the journeys read.
+                            webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+                            webkit_settings_set_enable_mock_capture_devices(settings, fake_media);
+                          },
+                      .link_opened =
+                          [](const std::string& label, const std::string& url) {
+                            send(Json{{"event", "link-opened"}, {"window", label}, {"url", url}});
+                          }});
   GIOChannel* channel = g_io_channel_unix_new(0);
   g_io_add_watch(channel, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), on_input, nullptr);
   g_io_channel_unref(channel);
