@@ -139,11 +139,17 @@ bool is_common_word(std::string_view folded) { return kCommonWords.contains(fold
 std::string plain_text(std::string_view content) {
   std::string text;
   std::string skipping;  // the element whose content is left out
+  std::size_t close = content.find('>');
   for (std::size_t i = 0; i < content.size();) {
     const char c = content[i];
-    if (c == '<') {
-      const auto end = content.find('>', i);
-      if (end == std::string_view::npos) break;
+    // A tag starts with a letter, "/" or "!" after "<" and ends at ">"; any other "<" is text.
+    const char next = i + 1 < content.size() ? content[i + 1] : ' ';
+    // The next ">" is looked up once per ">", not once per "<": text full of "<" stays linear.
+    if (c == '<' && (close == std::string_view::npos ? false : close < i)) close = content.find('>', i);
+    const auto end = c == '<' && (std::isalpha(static_cast<unsigned char>(next)) || next == '/' || next == '!')
+                         ? close
+                         : std::string_view::npos;
+    if (end != std::string_view::npos) {
       const auto tag = content.substr(i, end - i + 1);
       const std::string name = tag_name(tag);
       const bool closing = tag.starts_with("</");
