@@ -269,10 +269,12 @@ std::vector<std::string> keywords(std::string_view question) {
     const std::size_t end = std::min(all.find(' ', start), all.size());
     const std::string word = all.substr(start, end - start);
     start = end + 1;
-    if (character_count(word) < 3 || is_common_word(word)) continue;
+    // Words past kMaxKeywordCharacters are no words a passage holds (and would swell the search).
+    if (character_count(word) < 3 || character_count(word) > kMaxKeywordCharacters || is_common_word(word)) continue;
     if (std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
     std::string key = stem(word);
     if (std::ranges::find(found, key) == found.end()) found.push_back(std::move(key));
+    if (found.size() == kMaxKeywords) break;
   }
   return found;
 }

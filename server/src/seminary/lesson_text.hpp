@@ -20,8 +20,11 @@ std::vector<std::string> passages(std::string_view plain);
 // The sentences of plain text, trimmed, in order.
 std::vector<std::string> sentences(std::string_view plain);
 
-// The folded words of a question worth searching for: common Spanish words and words of fewer
-// than three letters left out, plurals cut to their stem, without repeats, in order.
+// The folded words of a question worth searching for: common Spanish words, words of fewer than
+// three letters or more than kMaxKeywordCharacters left out, plurals cut to their stem, without
+// repeats, the first kMaxKeywords in order (together within a search's length).
+inline constexpr std::size_t kMaxKeywords = 12;
+inline constexpr std::size_t kMaxKeywordCharacters = 30;
 std::vector<std::string> keywords(std::string_view question);
 
 // How many of the keywords some word of the text starts with.

@@ -76,6 +76,8 @@ void add_lesson_passages(db::Session& s, const ContextRequest& request, const st
                          Context& context) {
   std::optional<Lesson> lesson;
   if (request.lesson_id) lesson = find_lesson(s, request.organization_id, *request.lesson_id);
+  // A lesson whose course the asker no longer sees (put back to draft) gives nothing away.
+  if (lesson && !course_visible(s, request.organization_id, lesson->course_id, request.viewer)) lesson.reset();
   std::vector<PassageHit> hits;
   if (!keywords.empty()) {
     const search::Query query{keywords, search::Matching::prefixes, search::Combination::any_word};

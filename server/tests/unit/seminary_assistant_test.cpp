@@ -51,6 +51,17 @@ TEST(LessonText, KeywordsLeaveCommonWordsOutAndCutPlurals) {
             (std::vector<std::string>{"pecado", "gracia", "dios"}));
   EXPECT_EQ(keywords("¿Qué es esto?"), std::vector<std::string>{});
   EXPECT_EQ(keywords("oraciones oración 1986"), (std::vector<std::string>{"oracion"}));
+  // A long question looks for its first words only, within a search's length.
+  std::string long_question;
+  for (int i = 0; i < 400; ++i)
+    long_question += "palabra" + std::string(1, static_cast<char>('a' + i % 26)) +
+                     std::string(1, static_cast<char>('a' + i / 26)) + " ";
+  long_question += std::string(300, 'x');
+  const auto many = keywords(long_question);
+  EXPECT_EQ(many.size(), kMaxKeywords);
+  std::size_t length = 0;
+  for (const auto& word : many) length += word.size() + 1;
+  EXPECT_LE(length, 500u);
   EXPECT_EQ(keywords_found({"gracia", "pecado", "futbol"}, "Por gracia sois salvos de los pecados."), 2u);
 }
 
