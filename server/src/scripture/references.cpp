@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/text.hpp"
+#include "search/text.hpp"
 
 namespace orvanta::scripture {
 namespace {
@@ -200,46 +201,7 @@ std::string slice(std::string_view text, const Decoded& d, std::size_t from, std
 }  // namespace
 
 std::string normalize_book_key(std::string_view text) {
-  std::string key;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const auto [code, length] = decode_utf8(text, pos);
-    char32_t plain = code;
-    switch (code) {
-      case U'á':
-      case U'Á':
-        plain = 'a';
-        break;
-      case U'é':
-      case U'É':
-        plain = 'e';
-        break;
-      case U'í':
-      case U'Í':
-        plain = 'i';
-        break;
-      case U'ó':
-      case U'Ó':
-        plain = 'o';
-        break;
-      case U'ú':
-      case U'Ú':
-      case U'ü':
-      case U'Ü':
-        plain = 'u';
-        break;
-      case U'ñ':
-      case U'Ñ':
-        plain = 'n';
-        break;
-      default:
-        if (code >= 'A' && code <= 'Z') plain = code - 'A' + 'a';
-    }
-    if (plain == code && code >= 0x80)
-      key.append(text.substr(pos, length));  // kept as written
-    else
-      append_utf8(key, plain);
-    pos += length;
-  }
+  const std::string key = search::fold(text);
   const Decoded d = decode(key);
   std::size_t first = 0;
   std::size_t last = d.codes.size();

@@ -27,8 +27,8 @@ struct ReferenceMatch {
   std::size_t end;
 };
 
-// Lower case, accents removed from á é í ó ú ñ ü (and their capitals), white space trimmed at
-// both ends; inner white space is kept as written.
+// Lower case without accents (search::fold: «Éxodo» gives «exodo», «ñ» gives «n»), white space
+// trimmed at both ends; inner white space is kept as written.
 std::string normalize_book_key(std::string_view text);
 
 // The book a normalised key names (one of the accepted typed names), or nullptr.

@@ -12,8 +12,9 @@
 namespace orvanta::seminary {
 namespace {
 
-// Candidates read before the best are chosen by how many of the question's words they hold.
-constexpr int kCandidates = 30;
+// Candidates read before the best are chosen by how many of the question's words they hold: the
+// rank alone may put short texts with one common word before one holding them all.
+constexpr int kCandidates = 100;
 
 // How many of the keywords a passage must hold to count as an answer: all of one or two, at
 // least half of more (a question about football should not find a verse for one shared verb).
