@@ -13,9 +13,14 @@ audit/log.hpp
 auth/users.hpp
 organizations/roles.hpp
 organizations/scope.hpp
+scripture/books.hpp
+scripture/passages.hpp
+scripture/references.hpp
+scripture/verse_search.hpp
 search/full_text.hpp
 search/list_filter.hpp
 search/text.hpp
+seminary/events.hpp
 '
 INFRASTRUCTURE=' core db http mail realtime '
 set -euo pipefail

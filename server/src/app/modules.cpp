@@ -10,6 +10,7 @@
 #include "organizations/module.hpp"
 #include "realtime/pg_fanout.hpp"
 #include "scripture/module.hpp"
+#include "seminary/module.hpp"
 
 namespace orvanta::app {
 
@@ -26,6 +27,7 @@ std::vector<Module> all_modules() {
       admin::module(),
       community::module(),
       billing::module(),
+      seminary::module(),
       // One line per domain: organizations::module(), chat::module(), …
   };
 }

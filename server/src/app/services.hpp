@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/config.hpp"
+#include "app/domain_events.hpp"
 #include "http/app.hpp"
 
 namespace orvanta::db {
@@ -33,6 +34,8 @@ struct Services {
   http::LimiterFactory limiters = http::in_memory_limiters();
   // Objects a module keeps alive while the server runs (background work, caches).
   std::vector<std::shared_ptr<void>> keep_alive;
+  // What domains announce to each other (see DomainEvents).
+  DomainEvents events;
 };
 
 }  // namespace orvanta::app

@@ -26,12 +26,6 @@ std::map<std::string, std::string> parse_prices(const std::string& text) {
   return prices;
 }
 
-// The payment provider's API is reached over HTTPS; plain HTTP only on this machine (a local stand-in).
-bool allowed_api_url(const std::string& url) {
-  if (url.starts_with("https://")) return url.size() > 8;
-  return url.starts_with("http://") && is_loopback_url(url);
-}
-
 }  // namespace
 
 BillingSettings read_billing_settings(const Settings& settings, bool public_address_is_loopback) {
@@ -49,7 +43,7 @@ BillingSettings read_billing_settings(const Settings& settings, bool public_addr
   billing.webhook_tolerance_s =
       settings.number("ORVANTA_BILLING_WEBHOOK_TOLERANCE_S", billing.webhook_tolerance_s, 1, 3600);
   if (billing.provider != "stripe") return billing;
-  if (!allowed_api_url(billing.api_url)) throw ConfigError("ORVANTA_BILLING_API_URL debe ser una dirección https://");
+  if (!is_safe_api_url(billing.api_url)) throw ConfigError("ORVANTA_BILLING_API_URL debe ser una dirección https://");
   if (billing.secret_key.empty())
     throw ConfigError("ORVANTA_BILLING_PROVIDER=stripe necesita ORVANTA_BILLING_SECRET_KEY");
   if (billing.webhook_secret.empty())

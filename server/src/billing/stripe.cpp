@@ -1,7 +1,5 @@
 #include "billing/stripe.hpp"
 
-#include <curl/curl.h>
-
 #include <boost/json.hpp>
 #include <cctype>
 #include <memory>
@@ -12,6 +10,7 @@
 #include "billing/stripe_events.hpp"
 #include "billing/webhook_signature.hpp"
 #include "core/log.hpp"
+#include "core/web_post.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
 
@@ -24,46 +23,19 @@ constexpr const char* kProvider = "stripe";
 constexpr const char* kUnavailable = "No se pudo iniciar el pago con el proveedor. Inténtalo de nuevo más tarde.";
 constexpr std::size_t kMaxAnswer = 1024 * 1024;
 
-struct Answer {
-  long status = 0;
-  std::string body;
-};
-
-std::size_t collect(char* data, std::size_t size, std::size_t count, void* user) {
-  auto* body = static_cast<std::string*>(user);
-  if (body->size() + size * count > kMaxAnswer) return 0;  // stops the transfer
-  body->append(data, size * count);
-  return size * count;
-}
-
 // One form POST to the provider's API, authenticated with the secret key.
-Answer post_form(const BillingSettings& settings, const std::string& path, const std::string& form) {
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) throw std::runtime_error("curl_easy_init failed");
-  const std::string url = settings.api_url + path;
-  const std::string authorization = "Authorization: Bearer " + settings.secret_key;
-  curl_slist* headers = curl_slist_append(nullptr, authorization.c_str());
-  headers = curl_slist_append(headers, "Content-Type: application/x-www-form-urlencoded");
-  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_guard(headers, &curl_slist_free_all);
-  Answer answer;
-  curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-  // The settings allow plain HTTP only towards this machine.
-  curl_easy_setopt(curl.get(), CURLOPT_PROTOCOLS_STR, "https,http");
-  curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, form.c_str());
-  curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE, static_cast<long>(form.size()));
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, collect);
-  curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &answer.body);
-  curl_easy_setopt(curl.get(), CURLOPT_CONNECTTIMEOUT, 10L);
-  curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT, 30L);
-  curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
-  const CURLcode rc = curl_easy_perform(curl.get());
-  if (rc != CURLE_OK) {
-    log::error(std::string("billing: the payment provider could not be reached: ") + curl_easy_strerror(rc));
+web::Answer post_form(const BillingSettings& settings, const std::string& path, const std::string& form) {
+  try {
+    return web::post(
+        {settings.api_url + path,
+         {"Authorization: Bearer " + settings.secret_key, "Content-Type: application/x-www-form-urlencoded"},
+         form,
+         std::chrono::seconds(30),
+         kMaxAnswer});
+  } catch (const web::Unreachable& e) {
+    log::error(std::string("billing: the payment provider could not be reached: ") + e.what());
     throw http::HttpError(502, kUnavailable);
   }
-  curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &answer.status);
-  return answer;
 }
 
 }  // namespace

@@ -41,4 +41,9 @@ bool is_loopback_url(std::string_view url) {
   return host && is_loopback_host(*host);
 }
 
+bool is_safe_api_url(std::string_view url) {
+  if (url.starts_with("https://")) return host_of(url).has_value();
+  return url.starts_with("http://") && is_loopback_url(url);
+}
+
 }  // namespace orvanta

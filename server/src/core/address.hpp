@@ -16,4 +16,8 @@ bool is_loopback_host(std::string_view host);
 // Whether the host of an address is this machine (see is_loopback_host).
 bool is_loopback_url(std::string_view url);
 
+// Whether an API of another server may be called at this address with a credential: over
+// HTTPS, or plain HTTP only towards this machine (a local stand-in).
+bool is_safe_api_url(std::string_view url);
+
 }  // namespace orvanta

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvanta {
 
@@ -11,8 +13,16 @@ std::size_t character_count(std::string_view text);
 // Appends one code point as UTF-8; a value past Unicode's last code point appends nothing.
 void append_utf8(std::string& out, char32_t code);
 
+// The code point starting at text[pos] and its length in bytes; an invalid or truncated
+// sequence gives U+FFFD for its first byte.
+std::pair<char32_t, std::size_t> decode_utf8(std::string_view text, std::size_t pos);
+
 // A space, tab or line break: what trimmed() removes.
 bool is_space(char c);
+
+// The parts joined in one allocation: SQL put together from fixed and computed pieces (a chain of
+// `+` on temporaries trips GCC 12's -Warray-bounds).
+std::string concat(std::initializer_list<std::string_view> parts);
 
 // Without the spaces, tabs and line breaks at both ends.
 std::string trimmed(std::string_view text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
+#include <cmath>
 
 #include "http/errors.hpp"
 
@@ -87,5 +88,19 @@ std::string JsonFields::required_text(std::string_view name, std::string_view mi
   if (!value) throw HttpError(400, std::string(missing_message));
   return *value;
 }
+
+std::optional<std::int64_t> JsonFields::integer(std::string_view name) const {
+  const auto* value = object_.if_contains(name);
+  if (!value || value->is_null()) return std::nullopt;
+  if (value->is_int64()) return value->get_int64();
+  // 7.0 is a whole number as some clients write it; 7.5 is not, nor anything past 2^53.
+  if (value->is_double()) {
+    const double number = value->get_double();
+    if (std::abs(number) < 9e15 && number == std::trunc(number)) return static_cast<std::int64_t>(number);
+  }
+  throw HttpError(400, "El campo «" + std::string(name) + "» debe ser un número entero");
+}
+
+const json::value* JsonFields::value(std::string_view name) const { return object_.if_contains(name); }
 
 }  // namespace orvanta::http

@@ -1,6 +1,7 @@
 #pragma once
 #include <boost/json/object.hpp>
 #include <boost/json/value.hpp>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ class JsonFields {
   std::optional<std::string> text(std::string_view name) const;
   // A text field that must be present (missing_message otherwise).
   std::string required_text(std::string_view name, std::string_view missing_message) const;
+  // A whole-number field; absent or null gives nullopt; a fraction or another type is a 400.
+  std::optional<std::int64_t> integer(std::string_view name) const;
+  // The field as sent (nullptr when absent), for values of other shapes.
+  const boost::json::value* value(std::string_view name) const;
 
  private:
   boost::json::object object_;

@@ -1,19 +1,16 @@
 #include "scripture/store.hpp"
 
 #include <algorithm>
+#include <limits>
 
-#include "scripture/catalog.hpp"
+#include "scripture/passages.hpp"
 
 namespace orvanta::scripture {
 
 BibleStore::BibleStore(db::Database& db) : db_(db) {}
 
 void BibleStore::refresh() {
-  std::vector<Version> versions;
-  for (const auto& row :
-       db_.execute("SELECT id, name, abbreviation FROM bible_versions WHERE verse_count > 0 ORDER BY position, id")
-           .rows)
-    versions.push_back({row.text(0), row.text(1), row.text(2)});
+  auto versions = db_.read([](db::Session& s) { return stored_versions(s); });
   std::map<std::pair<std::string, int>, int, std::less<>> counts;
   for (const auto& row :
        db_.execute("SELECT version_id, book_number, MAX(chapter) FROM bible_verses GROUP BY version_id, book_number")
@@ -40,10 +37,8 @@ std::optional<Version> BibleStore::version(std::string_view id) const {
 }
 
 std::optional<Version> BibleStore::default_version() const {
-  if (auto preferred = version(kPreferredDefaultVersion)) return preferred;
   const std::scoped_lock lock(mutex_);
-  if (versions_.empty()) return std::nullopt;
-  return versions_.front();
+  return default_version_of(versions_);
 }
 
 int BibleStore::chapter_count(std::string_view version_id, int book_number) const {
@@ -53,13 +48,9 @@ int BibleStore::chapter_count(std::string_view version_id, int book_number) cons
 }
 
 std::vector<Verse> BibleStore::chapter(std::string_view version_id, int book_number, int chapter) const {
-  std::vector<Verse> verses;
-  const auto result = db_.execute(
-      "SELECT verse, text FROM bible_verses WHERE version_id = $1 AND book_number = $2 AND chapter = $3 ORDER BY verse",
-      {std::string(version_id), std::int64_t{book_number}, std::int64_t{chapter}});
-  verses.reserve(result.rows.size());
-  for (const auto& row : result.rows) verses.push_back({static_cast<int>(row.integer(0)), row.text(1)});
-  return verses;
+  return db_.read([&](db::Session& s) {
+    return read_verses(s, version_id, book_number, chapter, 1, std::numeric_limits<int>::max());
+  });
 }
 
 std::vector<CrossReference> BibleStore::cross_references(int book_number, int chapter, int verse) const {

@@ -38,7 +38,7 @@ db::Migration verse_index_migration() {
 }
 
 VerseResults find_verses(db::Session& s, const VerseSearch& request) {
-  const auto query = search::parse_query(request.text, request.matching);
+  const auto query = search::parse_query(request.text, request.matching, request.combination);
   if (query.empty()) return {0, {}};
   const auto [first_book, last_book] = book_range(request);
   if (first_book > last_book) return {0, {}};

@@ -32,6 +32,7 @@ inline constexpr int kMaxVerseResults = 100;
 struct VerseSearch {
   std::string text;
   search::Matching matching = search::Matching::whole_words;
+  search::Combination combination = search::Combination::every_word;
   std::optional<std::string> version_id;  // every version when absent
   const BookInfo* book = nullptr;         // every book when absent
   std::optional<Testament> testament;     // with a book too: only when the book is in it

@@ -18,9 +18,9 @@ std::string parameter_name(int parameter) { return "$" + std::to_string(paramete
 
 }  // namespace
 
-Query parse_query(std::string_view text, Matching matching) {
+Query parse_query(std::string_view text, Matching matching, Combination combination) {
   check_search_length(text);
-  Query query{{}, matching};
+  Query query{{}, matching, combination};
   const std::string all = words(text);
   for (std::size_t start = 0; start < all.size();) {
     const std::size_t end = std::min(all.find(' ', start), all.size());
@@ -67,13 +67,16 @@ MatchSql match_sql(db::Backend backend, std::string_view alias, int parameter) {
 std::string match_value(db::Backend backend, const Query& query) {
   if (query.empty()) throw std::invalid_argument("an empty query matches nothing: answer without the database");
   const bool prefixes = query.matching == Matching::prefixes;
+  const bool any = query.combination == Combination::any_word;
+  const std::string_view separator = backend == db::Backend::sqlite ? (any ? " OR " : " ") : (any ? " | " : " & ");
   std::string value;
   for (const auto& word : query.words) {
+    if (!value.empty()) value += separator;
     // Words hold only letters and digits, so nothing in them is query syntax.
     if (backend == db::Backend::sqlite)
-      value += (value.empty() ? "\"" : " \"") + word + (prefixes ? "\"*" : "\"");
+      value += "\"" + word + (prefixes ? "\"*" : "\"");
     else
-      value += (value.empty() ? "" : " & ") + word + (prefixes ? ":*" : "");
+      value += word + (prefixes ? ":*" : "");
   }
   return value;
 }

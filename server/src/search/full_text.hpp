@@ -24,17 +24,23 @@ enum class Matching {
   prefixes,     // "amor" finds "amor" and "amores"
 };
 
-// The words to look for, every one of which a hit contains.
+enum class Combination {
+  every_word,  // a hit contains all the words
+  any_word,    // a hit contains at least one; those holding more of them rank higher
+};
+
+// The words to look for.
 struct Query {
   std::vector<std::string> words;  // folded, without repeats
   Matching matching;
+  Combination combination = Combination::every_word;
 
   // A text of only punctuation or spaces looks for nothing: it finds nothing.
   bool empty() const { return words.empty(); }
 };
 
 // Throws SearchTooLong (400) past kMaxSearchCharacters.
-Query parse_query(std::string_view text, Matching matching);
+Query parse_query(std::string_view text, Matching matching, Combination combination = Combination::every_word);
 
 // A key column of an index table: the key of the row it indexes.
 struct KeyColumn {

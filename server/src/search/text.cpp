@@ -8,36 +8,6 @@
 namespace orvanta::search {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// The code point starting at text[pos] and its length in bytes; an invalid or truncated
-// sequence gives U+FFFD for its first byte.
-std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t pos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(pos);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length = 0;
-  char32_t code = 0;
-  char32_t least = 0;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, least = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, least = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, least = 0x10000;
-  } else {
-    return {kReplacement, 1};
-  }
-  if (pos + length > text.size()) return {kReplacement, 1};
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(pos + i) & 0xC0) != 0x80) return {kReplacement, 1};
-    code = (code << 6) | (byte(pos + i) & 0x3F);
-  }
-  // Overlong forms, surrogates and values past Unicode are not UTF-8.
-  if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return {kReplacement, 1};
-  return {code, length};
-}
-
 // U+00C0 … U+00FF without their accents, lower case; empty for × and ÷, which stay.
 constexpr std::array<std::string_view, 64> kLatin1{
     "a", "a", "a", "a", "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",   // À … Ï
@@ -115,7 +85,7 @@ std::string fold(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t pos = 0; pos < text.size();) {
-    const auto [code, length] = decode(text, pos);
+    const auto [code, length] = decode_utf8(text, pos);
     fold_into(code, out);
     pos += length;
   }
@@ -127,7 +97,7 @@ std::string words(std::string_view text) {
   std::string out;
   std::size_t word_characters = 0;  // of the word being written
   for (std::size_t pos = 0; pos < folded.size();) {
-    const auto [code, length] = decode(folded, pos);
+    const auto [code, length] = decode_utf8(folded, pos);
     if (separates_words(code)) {
       word_characters = 0;
     } else if (word_characters < kMaxWordCharacters) {

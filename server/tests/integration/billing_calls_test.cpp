@@ -3,27 +3,23 @@
 // small local stand-in for the provider's API and its signed event notices.
 #include <gtest/gtest.h>
 
-#include <boost/asio/ip/tcp.hpp>
-#include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/json.hpp>
 #include <chrono>
 #include <ctime>
 #include <iomanip>
-#include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "backends.hpp"
 #include "core/crypto.hpp"
 #include "demo_server.hpp"
+#include "fake_api.hpp"
 
 namespace orvanta {
 namespace {
 
 namespace json = boost::json;
-namespace asio = boost::asio;
 namespace bhttp = boost::beast::http;
 using testing::demo_email;
 using testing::DemoServer;
@@ -196,68 +192,9 @@ TEST_P(BillingCalls, SandboxCheckoutFromStartToActivePlan) {
   EXPECT_EQ(demo.server->output().find(page_path), std::string::npos);
 }
 
-// A stand-in for the payment provider's API: answers each POST with the given status and body
-// and keeps what it received.
-class FakeProvider {
- public:
-  FakeProvider() : acceptor_(io_, {asio::ip::make_address("127.0.0.1"), 0}) {
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~FakeProvider() {
-    stopping_ = true;
-    boost::system::error_code ignored;
-    asio::ip::tcp::socket wake(io_);
-    wake.connect(acceptor_.local_endpoint(), ignored);
-    thread_.join();
-  }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()); }
-  void answer(int status, std::string body) {
-    std::lock_guard lock(mutex_);
-    status_ = status;
-    body_ = std::move(body);
-  }
-  std::vector<bhttp::request<bhttp::string_body>> received() {
-    std::lock_guard lock(mutex_);
-    return received_;
-  }
-
- private:
-  void serve() {
-    while (!stopping_) {
-      asio::ip::tcp::socket socket(io_);
-      boost::system::error_code ec;
-      acceptor_.accept(socket, ec);
-      if (ec || stopping_) return;
-      boost::beast::flat_buffer buffer;
-      bhttp::request<bhttp::string_body> request;
-      bhttp::read(socket, buffer, request, ec);
-      if (ec) continue;
-      bhttp::response<bhttp::string_body> response;
-      {
-        std::lock_guard lock(mutex_);
-        received_.push_back(request);
-        response.result(status_);
-        response.body() = body_;
-      }
-      response.set(bhttp::field::content_type, "application/json");
-      response.prepare_payload();
-      bhttp::write(socket, response, ec);
-    }
-  }
-
-  asio::io_context io_;
-  asio::ip::tcp::acceptor acceptor_;
-  std::thread thread_;
-  std::atomic<bool> stopping_ = false;
-  std::mutex mutex_;
-  int status_ = 200;
-  std::string body_;
-  std::vector<bhttp::request<bhttp::string_body>> received_;
-};
-
 TEST_P(BillingCalls, StripeCheckoutAndSignedEventNotices) {
   crypto::initialise();
-  FakeProvider provider;
+  testing::FakeApi provider;
   const std::string secret_key = "sk_test_clave_secreta_123";
   const std::string webhook_secret = "whsec_secreto_de_prueba";
   DemoServer demo(GetParam(), {{"ORVANTA_BILLING_PROVIDER", "stripe"},
@@ -361,7 +298,7 @@ TEST_P(BillingCalls, StripeCheckoutAndSignedEventNotices) {
 
 TEST_P(BillingCalls, StripeNoticesApplyOnceAndNeverOverALaterOne) {
   crypto::initialise();
-  FakeProvider provider;
+  testing::FakeApi provider;
   const std::string webhook_secret = "whsec_secreto_de_prueba";
   DemoServer demo(GetParam(), {{"ORVANTA_BILLING_PROVIDER", "stripe"},
                                {"ORVANTA_BILLING_API_URL", provider.url()},

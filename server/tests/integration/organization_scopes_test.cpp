@@ -13,21 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "app/config.hpp"
-#include "app/module.hpp"
-#include "app/services.hpp"
-#include "auth/tokens.hpp"
-#include "auth/users.hpp"
 #include "core/clock.hpp"
-#include "db/migrations.hpp"
-#include "http/app.hpp"
-#include "mail/mailer.hpp"
+#include "in_process_app.hpp"
 #include "organizations/rules.hpp"
 #include "organizations/scope.hpp"
 #include "organizations/store.hpp"
-#include "realtime/hub.hpp"
-#include "test_database.hpp"
-#include "test_settings.hpp"
 
 namespace orvanta {
 namespace {
@@ -38,34 +28,24 @@ using organizations::Role;
 constexpr std::array<Role, 5> kLadder{Role::viewer, Role::member, Role::contributor, Role::manager, Role::admin};
 constexpr const char* kOrganizationCalls = "/api/organizations/{orgId}";
 
-// The real server's modules and request pipeline in this process, on a fresh SQLite database
-// with two organizations: one with every feature on and a member of each role, one with every
-// feature off and its admin. The Bible import finds no texts and ends at once.
+// Two organizations: one with every feature on and a member of each role, one with every
+// feature off and its admin.
 class OrganizationScopes : public ::testing::Test {
  protected:
   OrganizationScopes() {
-    auto router = app::install_modules(modules_, services_);  // installs the authenticator too
-    app_ = std::make_unique<http::App>(http::AppSettings{}, std::move(router), services_.authenticator);
     const auto now = system_now_ms();
     auto all_off = organizations::FeatureSet::all_on();
     all_off.enabled.fill(false);
-    open_ =
-        organizations::ensure_organization(db(), {"Abierta", "abierta", {}, organizations::FeatureSet::all_on()}, now);
-    closed_ = organizations::ensure_organization(db(), {"Cerrada", "cerrada", {}, all_off}, now);
-    outsider_ = token_of("fuera");
-    for (const Role role : kLadder) members_[role] = token_of(std::string(organizations::role_name(role)), open_, role);
-    closed_admin_ = token_of("admin-cerrada", closed_, Role::admin);
+    open_ = organizations::ensure_organization(server_.db(),
+                                               {"Abierta", "abierta", {}, organizations::FeatureSet::all_on()}, now);
+    closed_ = organizations::ensure_organization(server_.db(), {"Cerrada", "cerrada", {}, all_off}, now);
+    outsider_ = server_.token_of("fuera");
+    for (const Role role : kLadder)
+      members_[role] = server_.token_of(std::string(organizations::role_name(role)), open_, role);
+    closed_admin_ = server_.token_of("admin-cerrada", closed_, Role::admin);
   }
 
-  db::Database& db() { return database_.db(); }
-
-  // A new user, optionally a member of an organization, and their access token.
-  std::string token_of(const std::string& name, const std::string& organization = "", Role role = Role::viewer) {
-    const auto now = system_now_ms();
-    const auto user = auth::ensure_user(db(), {"Prueba", name, name + "@example.com", "contraseña-segura"}, true, now);
-    if (!organization.empty()) organizations::ensure_member(db(), organization, user.id, role, now);
-    return db().transaction([&](db::Session& s) { return tokens_.start_session(s, user.id).access_token; });
-  }
+  const std::vector<http::Route>& routes() const { return server_.app().routes(); }
 
   struct Answer {
     int status;
@@ -74,36 +54,16 @@ class OrganizationScopes : public ::testing::Test {
   // The call of a route pattern for one organization: {orgId} filled in, other parameters
   // with a placeholder, and an empty object as the body of a change.
   Answer call(const http::Route& route, const std::string& organization, const std::string& token) const {
-    http::Request request;
-    request.method = route.method;
-    request.target = std::regex_replace(route.pattern, std::regex(R"(\{orgId\})"), organization);
-    request.target = std::regex_replace(request.target, std::regex(R"(\{[^}]+\})"), "1");
-    request.path = request.target;
-    request.peer = "127.0.0.1";
-    request.headers = {{"authorization", "Bearer " + token}};
-    if (route.method != "GET" && route.method != "DELETE") {
-      request.body = "{}";
-      request.headers.emplace_back("content-type", "application/json");
-    }
-    const auto response = app_->handle(request);
+    std::string target = std::regex_replace(route.pattern, std::regex(R"(\{orgId\})"), organization);
+    target = std::regex_replace(target, std::regex(R"(\{[^}]+\})"), "1");
+    const bool change = route.method != "GET" && route.method != "DELETE";
+    const auto response = server_.call(route.method, target, token, change ? "{}" : "");
     std::string error;
     if (!response.body.empty() && response.status >= 400) error = json::parse(response.body).at("error").as_string();
     return {response.status, error};
   }
 
-  testing::TestDatabase database_{db::Backend::sqlite};
-  std::vector<app::Module> modules_ = app::all_modules();
-  // Before the mailer starts, which reads its table at once.
-  int migrated_ = db::migrate(database_.db(), app::all_migrations(modules_));
-  Config config_ = load_config(testing::settings_of({{"ORVANTA_DATA_DIR", database_.data_dir()},
-                                                     {"ORVANTA_SWORD_DIR", database_.data_dir() + "/no-texts"},
-                                                     {"ORVANTA_CROSSREF_FILE", database_.data_dir() + "/none"}}));
-  realtime::Hub hub_;
-  mail::Mailer mailer_{database_.db(), {}};
-  app::Services services_{config_, database_.db(), mailer_, hub_, "http://127.0.0.1", {}, http::in_memory_limiters(),
-                          {}};
-  std::unique_ptr<http::App> app_;
-  auth::TokenService tokens_{database_.db(), {}};
+  testing::InProcessApp server_;
   std::string open_;
   std::string closed_;
   std::string outsider_;
@@ -113,7 +73,7 @@ class OrganizationScopes : public ::testing::Test {
 
 TEST_F(OrganizationScopes, EveryOrganizationCallDeclaresItsScope) {
   int declared = 0;
-  for (const auto& route : app_->routes()) {
+  for (const auto& route : routes()) {
     if (!route.pattern.starts_with(kOrganizationCalls)) continue;
     EXPECT_TRUE(organizations::scope_of(route.options).has_value())
         << route.method << " " << route.pattern << " declares no scope";
@@ -133,7 +93,7 @@ TEST_F(OrganizationScopes, EachScopeIsCheckedBeforeTheHandler) {
     const char* sentence;  // of the refusal
   };
   std::vector<Case> cases;
-  for (const auto& route : app_->routes()) {
+  for (const auto& route : routes()) {
     const auto scope = organizations::scope_of(route.options);
     if (!scope) continue;
     const std::string call = route.method + " " + route.pattern;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,11 +23,14 @@ struct DemoServer {
   TestDatabase database;
   std::optional<ServerProcess> server;
 
-  explicit DemoServer(db::Backend backend, const std::map<std::string, std::string>& extra_env = {})
+  // `prepare` adds to the data before the server starts (a Bible version, for instance).
+  explicit DemoServer(db::Backend backend, const std::map<std::string, std::string>& extra_env = {},
+                      const std::function<void(db::Database&)>& prepare = {})
       : database(backend) {
     const auto modules = app::all_modules();
     db::migrate(database.db(), app::all_migrations(modules));
     app::seed_demo(database.db(), modules, kPassword, database.data_dir());
+    if (prepare) prepare(database.db());
     // No signing key: these calls stand for any client, whatever key the calling shell has set.
     std::map<std::string, std::string> env{{"ORVANTA_DATA_DIR", database.data_dir()},
                                            {"ORVANTA_DATABASE_URL", database.url()},

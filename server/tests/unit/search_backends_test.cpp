@@ -51,8 +51,9 @@ class SearchBackends : public ::testing::TestWithParam<db::Backend> {
   db::Database& db() { return database_->db(); }
 
   // The ids of the hits, best first.
-  std::vector<std::string> search(const std::string& text, Matching matching) {
-    const auto query = parse_query(text, matching);
+  std::vector<std::string> search(const std::string& text, Matching matching,
+                                  Combination combination = Combination::every_word) {
+    const auto query = parse_query(text, matching, combination);
     if (query.empty()) return {};
     const auto match = match_sql(GetParam(), "i", 1);
     const auto rows = db().execute(
@@ -110,6 +111,16 @@ TEST_P(SearchBackends, FullTextFindsTheSameHitsOnBothDatabases) {
     EXPECT_EQ(hits, c.hits) << c.text;
   }
   EXPECT_THROW(search(std::string(10'000, 'a'), Matching::prefixes), SearchTooLong);
+}
+
+TEST_P(SearchBackends, AnyWordFindsTextsWithAnyOfTheWords) {
+  auto hits = search("senor jehova", Matching::whole_words, Combination::any_word);
+  std::ranges::sort(hits);
+  EXPECT_EQ(hits, (Ids{"jireh", "salmo", "senor"}));
+  hits = search("amo corazon", Matching::prefixes, Combination::any_word);
+  std::ranges::sort(hits);
+  EXPECT_EQ(hits, (Ids{"amor", "amores", "corazon"}));
+  EXPECT_TRUE(search("OR AND NOT", Matching::whole_words, Combination::any_word).empty());
 }
 
 TEST_P(SearchBackends, ListFilterIsFoldedAndTakesWildcardsLiterally) {

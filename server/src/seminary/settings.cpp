@@ -1,0 +1,24 @@
+#include "seminary/settings.hpp"
+
+#include "core/address.hpp"
+
+namespace orvanta::seminary {
+
+AssistantSettings read_assistant_settings(const Settings& settings) {
+  AssistantSettings assistant;
+  assistant.monthly_limit = settings.number("ORVANTA_AI_MONTHLY_LIMIT", assistant.monthly_limit, 0, 1'000'000);
+  const auto base_url = settings.find("ORVANTA_AI_BASE_URL");
+  const auto key = settings.find("ORVANTA_AI_API_KEY");
+  const auto model = settings.find("ORVANTA_AI_MODEL");
+  if (!base_url && !key && !model) return assistant;
+  if (!base_url || !key || !model)
+    throw ConfigError("ORVANTA_AI_BASE_URL, ORVANTA_AI_API_KEY y ORVANTA_AI_MODEL se indican juntas");
+  OpenAiSettings service{settings.address("ORVANTA_AI_BASE_URL", ""), *key, *model};
+  if (!is_safe_api_url(service.base_url))
+    throw ConfigError("ORVANTA_AI_BASE_URL debe ser una dirección https:// (http:// solo hacia esta máquina)");
+  service.timeout = std::chrono::milliseconds(settings.number("ORVANTA_AI_TIMEOUT_MS", 60'000, 100, 600'000));
+  assistant.service = std::move(service);
+  return assistant;
+}
+
+}  // namespace orvanta::seminary

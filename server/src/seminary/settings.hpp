@@ -1,0 +1,23 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "core/settings.hpp"
+#include "seminary/openai_assistant.hpp"
+
+namespace orvanta::seminary {
+
+struct AssistantSettings {
+  // Questions answered and quizzes written per organization and calendar month.
+  std::int64_t monthly_limit = 500;
+  // The OpenAI-compatible service; none: the offline assistant.
+  std::optional<OpenAiSettings> service;
+};
+
+// ORVANTA_AI_MONTHLY_LIMIT (0 … 1,000,000), and ORVANTA_AI_BASE_URL, ORVANTA_AI_API_KEY,
+// ORVANTA_AI_MODEL, which name the service together (all three or none; throws ConfigError
+// otherwise), with ORVANTA_AI_TIMEOUT_MS. The address is https://, plain http:// only towards
+// this machine.
+AssistantSettings read_assistant_settings(const Settings& settings);
+
+}  // namespace orvanta::seminary
