@@ -164,7 +164,8 @@ describe("general assistant page", { timeout: 30_000 }, () => {
     gate.release();
     expect(await screen.findByText(/Respuesta a ¿Y la fe\?/)).toBeInTheDocument();
     // The pending question is gone once the conversation holds it.
-    await waitFor(() => expect(screen.getAllByText("¿Y la fe?")).toHaveLength(1));
+    const messages = within(screen.getByRole("log", { name: "Mensajes" }));
+    await waitFor(() => expect(messages.getAllByText("¿Y la fe?")).toHaveLength(1));
     await waitFor(() => expect(counts.usageReads).toBe(2));
     expect(await panel().findByRole("img", { name: "96 consultas IA restantes de 100" })).toBeInTheDocument();
   });
@@ -173,6 +174,7 @@ describe("general assistant page", { timeout: 30_000 }, () => {
     signedInToSeminary(server);
     assistant([EXISTING]);
     renderApp("/organizations/o1/ai-chat");
+    await screen.findByRole("complementary", { name: "Conversaciones" });
     await userEvent.click(await panel().findByRole("button", { name: "Sobre la gracia" }));
     await screen.findByText("¿Que es la gracia?");
     await userEvent.click(panel().getByRole("button", { name: "Eliminar conversación" }));

@@ -36,7 +36,7 @@ describe("quiz editor", { timeout: 30_000 }, () => {
     signedInToSeminary(server, "contributor");
     const saves = record(server, "patch", QUIZ, () => HttpResponse.json({ data: null }));
     const card = within(await openEditor());
-    expect(card.getByText("Borrador")).toBeInTheDocument();
+    expect(card.getByText("Borrador", { selector: "span" })).toBeInTheDocument();
     await userEvent.clear(card.getByLabelText("Titulo"));
     await userEvent.type(card.getByLabelText("Titulo"), "Quiz final");
     await userEvent.clear(card.getByLabelText("Descripcion"));
@@ -48,7 +48,7 @@ describe("quiz editor", { timeout: 30_000 }, () => {
     expect(saves.map((s) => s.body)).toEqual([
       { title: "Quiz final", description: null, status: "archived", passingScore: 80 },
     ]);
-    expect(card.getByText("Archivado")).toBeInTheDocument();
+    expect(card.getByText("Archivado", { selector: "span" })).toBeInTheDocument();
     await userEvent.type(card.getByLabelText("Titulo"), "!");
     expect(card.queryByText("Cambios guardados correctamente")).toBeNull();
   });

@@ -100,7 +100,8 @@ describe("taking a quiz", { timeout: 30_000 }, () => {
     expect(questionCard(review, 0).getByLabelText("Pedro")).toBeDisabled();
     expect(questionCard(review, 0).getByText("Incorrecto")).toBeInTheDocument();
     expect(questionCard(review, 1).getByText("Correcto")).toBeInTheDocument();
-    expect(questionCard(review, 2).getByLabelText("Tu respuesta")).toHaveValue("  Hechos ");
+    // The review shows the answer as the server stored it.
+    expect(questionCard(review, 2).getByLabelText("Tu respuesta")).toHaveValue("Hechos");
     expect(questionCard(review, 2).getByText("Hechos no es un evangelio")).toBeInTheDocument();
     // The result carries no correct answers: the review shows none.
     expect(within(review).queryByText(/Respuesta correcta/)).toBeNull();
