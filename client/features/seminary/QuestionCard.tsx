@@ -118,7 +118,7 @@ export function QuestionCard({
           <div
             aria-live="polite"
             className={`rounded-lg p-3 text-sm ${
-              outcome.isCorrect ? "bg-emerald-50 text-emerald-900" : "bg-red-50 text-red-900"
+              outcome.isCorrect ? "bg-emerald-50 text-emerald-900" : "bg-red-50 text-red-800"
             }`}
           >
             <p className="font-semibold">{outcome.isCorrect ? "Correcto" : "Incorrecto"}</p>

@@ -7,11 +7,9 @@ export {
   coursesQuery,
   findCourseBySlug,
   lessonQuizzesQuery,
-  seminaryKeys,
 } from "./api";
 export { ChatWidget, type ChatWidgetProps } from "./ChatWidget";
-export { isCourseAuthor } from "./course-list";
-export { coursePagePath, lessonPath, seminaryPath } from "./paths";
+export { coursePagePath, seminaryPath } from "./paths";
 export { STATUS_CHOICES, statusLabel } from "./status";
 export type { Course, CourseModule, CourseStatus, CourseSummary, Lesson } from "./types";
 
