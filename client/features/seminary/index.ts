@@ -1,8 +1,22 @@
 import type { FeatureManifest } from "../../lib/manifest/manifest";
+import { seminaryRoutes } from "./routes";
 
-/** Courses, lessons, quizzes and the AI assistant; for now their places in the sidebar. */
+export {
+  type CourseList,
+  courseQuery,
+  coursesQuery,
+  findCourseBySlug,
+  lessonQuizzesQuery,
+} from "./api";
+export { ChatWidget, type ChatWidgetProps } from "./ChatWidget";
+export { coursePagePath, seminaryPath } from "./paths";
+export { STATUS_CHOICES, statusLabel } from "./status";
+export type { Course, CourseModule, CourseStatus, CourseSummary, Lesson } from "./types";
+
+/** Courses, lessons, quizzes and the AI assistant. */
 export const seminaryManifest = {
   name: "seminary",
+  routes: { organizationSession: seminaryRoutes },
   sidebar: [
     {
       kind: "section",
