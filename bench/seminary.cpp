@@ -17,6 +17,7 @@
 #include "app/module.hpp"
 #include "auth/users.hpp"
 #include "bench_timing.hpp"
+#include "checkout_paths.hpp"
 #include "core/crypto.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "checkout_paths.hpp"
 #include "core/text.hpp"
 #include "scripture/references.hpp"
 
