@@ -12,6 +12,7 @@ PUBLIC_HEADERS='
 auth/users.hpp
 organizations/roles.hpp
 organizations/scope.hpp
+storage/files.hpp
 '
 INFRASTRUCTURE=' core db http mail realtime '
 set -euo pipefail

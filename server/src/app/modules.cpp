@@ -8,6 +8,7 @@
 #include "organizations/module.hpp"
 #include "realtime/pg_fanout.hpp"
 #include "scripture/module.hpp"
+#include "storage/module.hpp"
 
 namespace orvanta::app {
 
@@ -19,6 +20,7 @@ std::vector<Module> all_modules() {
       auth::module(),
       scripture::module(),
       organizations::module(),
+      storage::module(),
       admin::module(),
       community::module(),
       billing::module(),

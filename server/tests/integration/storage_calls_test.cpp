@@ -1,0 +1,333 @@
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/clock.hpp"
+#include "server_fixture.hpp"
+#include "storage/files.hpp"
+
+namespace {
+using namespace orvanta;
+using namespace orvanta::testing;
+namespace fs = std::filesystem;
+
+constexpr const char* kSecret = "storage-test-secret-0123456789";
+constexpr const char* kOrganization = "0123456789abcdef0123456789abcdef";
+constexpr const char* kBoundary = "----orvanta-test-boundary";
+constexpr std::int64_t kMiB = 1024 * 1024;
+
+// `size` bytes that differ from place to place, so a misplaced range shows.
+std::string bytes_of(std::size_t size) {
+  std::string out(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 131 + i / 7) & 0xff);
+  return out;
+}
+
+std::string multipart(const std::vector<std::pair<std::string, std::string>>& fields,
+                      const std::optional<std::pair<std::string, std::string>>& file) {
+  std::string body;
+  for (const auto& [name, value] : fields)
+    body += std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+            value + "\r\n";
+  if (file)
+    body +=
+        std::string("--") + kBoundary +
+        "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clase 1.mp4\"\r\nContent-Type: " + file->first +
+        "\r\n\r\n" + file->second + "\r\n";
+  return body + "--" + kBoundary + "--\r\n";
+}
+
+class StorageCalls : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    start({{"ORVANTA_STORAGE_SECRET", kSecret}});
+    database_->db().transaction([](db::Session& s) {
+      s.execute(
+          "INSERT INTO organizations (id, name, slug, enabled_features, created_at, updated_at) "
+          "VALUES ($1, 'Iglesia', 'iglesia', '{}', 0, 0)",
+          {std::string(kOrganization)});
+    });
+    files_ = files_at(system_now_ms);
+  }
+
+  // The service as the server runs it, on the same database, folder and key, at a chosen time.
+  std::unique_ptr<storage::Files> files_at(Clock clock) {
+    storage::StorageSettings settings;
+    settings.dir = fs::path(database_->data_dir()) / "storage";
+    settings.secret = kSecret;
+    const std::string base = "http://127.0.0.1:" + std::to_string(port());
+    return std::make_unique<storage::Files>(
+        database_->db(), settings, [base] { return base; }, std::move(clock));
+  }
+
+  storage::UploadForm form(const std::string& types, std::int64_t max_size, std::int64_t lifetime_ms = 60'000) {
+    return database_->db().transaction([&](db::Session& s) {
+      return files_->issue_form(s,
+                                {kOrganization, "lessons/videos", types, max_size, "", "", "clase 1.mp4", lifetime_ms});
+    });
+  }
+
+  HttpResult upload(const storage::UploadForm& form, const std::optional<std::pair<std::string, std::string>>& file,
+                    const HeaderList& extra = {}) {
+    HeaderList headers{{"Content-Type", std::string("multipart/form-data; boundary=") + kBoundary}};
+    headers.insert(headers.end(), extra.begin(), extra.end());
+    return call("POST", "/api/storage/upload", multipart(form.fields, file), headers);
+  }
+
+  // The path and query of an address this server made.
+  std::string target_of(const std::string& address) {
+    const std::string base = "http://127.0.0.1:" + std::to_string(port());
+    EXPECT_EQ(address.substr(0, base.size()), base);
+    return address.substr(base.size());
+  }
+
+  std::size_t stored_objects() {
+    std::size_t count = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(database_->data_dir()) / "storage"))
+      count += entry.is_regular_file() ? 1 : 0;
+    return count;
+  }
+
+  std::int64_t stored_bytes() {
+    return database_->db().read([&](db::Session& s) { return files_->stored_bytes(s, kOrganization); });
+  }
+
+  std::unique_ptr<storage::Files> files_;
+};
+
+TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
+  // Larger than the parser's default body limit, so a route's own limit is what counts.
+  const std::string video = bytes_of(2 * kMiB + 17);
+  const auto ticket = form("video/*", 3 * kMiB);
+  ASSERT_EQ(ticket.fields.front().first, "key");
+  EXPECT_EQ(ticket.key.rfind(std::string(kOrganization) + "/lessons/videos/", 0), 0u);
+  EXPECT_EQ(ticket.key.find("clase"), std::string::npos);  // the client's name is never the key
+
+  auto landed = upload(ticket, std::pair{"video/mp4", video}, {{"Origin", "orvanta://localhost"}});
+  EXPECT_EQ(landed.status, 204) << landed.body;
+  EXPECT_EQ(landed.headers["access-control-allow-origin"], "orvanta://localhost");
+  EXPECT_EQ(stored_bytes(), static_cast<std::int64_t>(video.size()));
+
+  auto again = upload(ticket, std::pair{"video/mp4", video});
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.error(), "Este formulario de subida ya se usó");
+
+  // A record takes the file once, and only in its own organization.
+  database_->db().transaction([&](db::Session& s) {
+    EXPECT_FALSE(files_->bind(s, "ffffffffffffffffffffffffffffffff", ticket.key));
+    EXPECT_TRUE(files_->bind(s, kOrganization, ticket.key));
+    EXPECT_FALSE(files_->bind(s, kOrganization, ticket.key));
+  });
+
+  const auto target = target_of(files_->address(ticket.key));
+  auto whole = call("GET", target);
+  ASSERT_EQ(whole.status, 200);
+  EXPECT_EQ(whole.body, video);
+  EXPECT_EQ(whole.headers["content-type"], "video/mp4");
+  EXPECT_EQ(whole.headers["x-content-type-options"], "nosniff");
+  EXPECT_EQ(whole.headers["content-disposition"].rfind("attachment; filename=\"clase 1.mp4\"", 0), 0u);
+  EXPECT_EQ(whole.headers["accept-ranges"], "bytes");
+  const auto etag = whole.headers["etag"];
+  EXPECT_FALSE(etag.empty());
+
+  const auto size = video.size();
+  struct Case {
+    const char* range;
+    int status;
+    std::size_t first;
+    std::size_t length;
+    std::string content_range;
+  };
+  const Case cases[] = {
+      {"bytes=0-9", 206, 0, 10, "bytes 0-9/" + std::to_string(size)},
+      {"bytes=1048576-", 206, 1048576, size - 1048576,
+       "bytes 1048576-" + std::to_string(size - 1) + "/" + std::to_string(size)},
+      {"bytes=-5", 206, size - 5, 5,
+       "bytes " + std::to_string(size - 5) + "-" + std::to_string(size - 1) + "/" + std::to_string(size)},
+      {"bytes=10-999999999", 206, 10, size - 10, "bytes 10-" + std::to_string(size - 1) + "/" + std::to_string(size)},
+      {"bytes=99999999-", 416, 0, 0, "bytes */" + std::to_string(size)},
+      {"items=0-1", 200, 0, size, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.range);
+    auto answer = call("GET", target, std::nullopt, {{"Range", c.range}});
+    EXPECT_EQ(answer.status, c.status);
+    if (c.status == 416) {
+      EXPECT_EQ(answer.error(), "El rango pedido está fuera del archivo");
+    } else {
+      EXPECT_EQ(answer.body, video.substr(c.first, c.length));
+    }
+    if (!c.content_range.empty()) EXPECT_EQ(answer.headers["content-range"], c.content_range);
+  }
+  EXPECT_EQ(call("GET", target, std::nullopt, {{"If-None-Match", etag}}).status, 304);
+
+  // Inline when asked, for media; a day-aligned address is the same all day.
+  EXPECT_EQ(call("GET", target_of(files_->address(ticket.key, {.inline_media = true}))).headers["content-disposition"],
+            "inline");
+  const storage::AddressOptions daily{.day_aligned = true};
+  EXPECT_EQ(files_->address(ticket.key, daily),
+            files_at([] { return system_now_ms() + 1000; })->address(ticket.key, daily));
+  EXPECT_NE(files_->address(ticket.key), files_at([] { return system_now_ms() + 1000; })->address(ticket.key));
+}
+
+TEST_P(StorageCalls, BadFormsAndFilesAreRefusedAndLeaveNothing) {
+  const std::string small = bytes_of(5000);
+  struct Case {
+    const char* name;
+    std::function<storage::UploadForm()> make;
+    std::optional<std::pair<std::string, std::string>> file;
+    int status;
+    const char* error;
+  };
+  auto altered = [&](const char* field, const char* value) {
+    return [&, field, value] {
+      auto f = form("video/*", 1 * kMiB);
+      for (auto& [name, v] : f.fields)
+        if (name == field) v = value;
+      return f;
+    };
+  };
+  const std::pair<std::string, std::string> video{"video/mp4", small};
+  const Case cases[] = {
+      {"altered size", altered("maxSize", "999999999"), video, 403,
+       "El formulario de subida no es válido o ha caducado"},
+      {"altered type rule", altered("contentType", "*/*"), video, 403,
+       "El formulario de subida no es válido o ha caducado"},
+      {"altered key", altered("key", "0123456789abcdef0123456789abcdef/lessons/videos/x"), video, 403,
+       "El formulario de subida no es válido o ha caducado"},
+      {"forged signature", altered("signature", std::string(64, 'a').c_str()), video, 403,
+       "El formulario de subida no es válido o ha caducado"},
+      {"expired", [&] { return form("video/*", kMiB, -1000); }, video, 403,
+       "El formulario de subida no es válido o ha caducado"},
+      {"wrong type", [&] { return form("video/*,application/pdf", kMiB); }, std::pair{"text/html", small}, 400,
+       "El tipo de archivo no está permitido"},
+      {"too large", [&] { return form("video/*", 4096); }, video, 413, "El archivo es demasiado grande."},
+      {"no file", [&] { return form("video/*", kMiB); }, std::nullopt, 400, "Falta el archivo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto answer = upload(c.make(), c.file);
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_EQ(answer.error(), c.error);
+  }
+  auto not_multipart = call("POST", "/api/storage/upload", "{}", {{"Content-Type", "application/json"}});
+  EXPECT_EQ(not_multipart.status, 400);
+  EXPECT_EQ(not_multipart.error(), "La subida no es válida");
+  // A file far over its form's size is stopped without the rest being stored.
+  auto huge = upload(form("video/*", kMiB), std::pair{"video/mp4", bytes_of(8 * kMiB)});
+  EXPECT_EQ(huge.status, 413);
+
+  EXPECT_EQ(stored_objects(), 0u);
+  EXPECT_EQ(stored_bytes(), 0);
+}
+
+// A client that goes away mid-upload leaves no file, and its form still works.
+TEST_P(StorageCalls, InterruptedUploadLeavesNothingBehind) {
+  const auto ticket = form("video/*", 4 * kMiB);
+  const std::string body = multipart(ticket.fields, std::pair{"video/mp4", bytes_of(3 * kMiB)});
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port());
+  ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string head =
+      "POST /api/storage/upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=" +
+      std::string(kBoundary) + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+  const std::string sent = head + body.substr(0, body.size() / 2);
+  ASSERT_EQ(::send(fd, sent.data(), sent.size(), 0), static_cast<ssize_t>(sent.size()));
+  // Half the file is in a temporary file; then the client vanishes.
+  const auto temporaries = fs::path(database_->data_dir()) / "storage" / "tmp";
+  for (int i = 0; i < 500 && fs::is_empty(temporaries); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(fs::is_empty(temporaries));
+  ::close(fd);
+  for (int i = 0; i < 500 && stored_objects() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(stored_objects(), 0u);
+  EXPECT_EQ(upload(ticket, std::pair{"video/mp4", bytes_of(1000)}).status, 204);
+}
+
+// An HLS rendition stored by the command line, read through one address signed for its folder.
+TEST_P(StorageCalls, FolderAddressesOpenTheFilesUnderThem) {
+  const auto folder = fs::path(database_->data_dir()) / "rendition";
+  fs::create_directories(folder / "720p");
+  std::ofstream(folder / "playlist.m3u8") << "#EXTM3U\n720p/seg0.ts\n";
+  std::ofstream(folder / "720p" / "seg0.ts") << bytes_of(3000);
+  const std::string command = "ORVANTA_DATA_DIR='" + database_->data_dir() + "' ORVANTA_DATABASE_URL='" +
+                              database_->url() + "' ORVANTA_STORAGE_SECRET='" + kSecret + "' '" +
+                              ORVANTA_SERVER_BINARY + "' store-file " + kOrganization + " media/hls '" +
+                              folder.string() + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char line[512] = {};
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  ASSERT_EQ(::pclose(pipe), 0);
+  ASSERT_TRUE(read);
+  std::string key(line);
+  key.pop_back();
+  EXPECT_EQ(key.rfind(std::string(kOrganization) + "/media/hls/", 0), 0u);
+  EXPECT_EQ(stored_bytes(), static_cast<std::int64_t>(3000 + std::string("#EXTM3U\n720p/seg0.ts\n").size()));
+
+  const auto playlist = target_of(files_->folder_address(key, "playlist.m3u8", {.inline_media = true}));
+  auto answer = call("GET", playlist);
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.headers["content-type"], "application/vnd.apple.mpegurl");
+  EXPECT_EQ(answer.headers["content-disposition"], "inline");
+  // The player resolves the playlist's relative names against its address.
+  const auto segment = playlist.substr(0, playlist.rfind('/') + 1) + "720p/seg0.ts";
+  EXPECT_EQ(call("GET", segment).body, bytes_of(3000));
+
+  // An address for one file opens no other; an expired or altered one opens nothing.
+  const auto single = target_of(files_->address(key + "/playlist.m3u8"));
+  const auto sibling = single.substr(0, single.rfind('/') + 1) + "720p/seg0.ts";
+  auto expired =
+      target_of(files_at([] { return system_now_ms() - 5LL * 60 * 60 * 1000; })->address(key + "/playlist.m3u8"));
+  auto altered = single;
+  altered[altered.find(".a.") + 4] ^= 1;
+  for (const auto& refused : {sibling, expired, altered}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(call("GET", refused).status, 403);
+  }
+  EXPECT_EQ(call("GET", playlist.substr(0, playlist.rfind('/') + 1) + "missing.ts").status, 404);
+}
+
+TEST_P(StorageCalls, SweepDeletesReleasedAndUnboundFiles) {
+  const std::string content = bytes_of(1000);
+  std::vector<storage::UploadForm> forms;
+  for (int i = 0; i < 3; ++i) {
+    forms.push_back(form("", kMiB));
+    ASSERT_EQ(upload(forms.back(), std::pair{"application/pdf", content}).status, 204);
+  }
+  const auto unused = form("", kMiB);
+  database_->db().transaction([&](db::Session& s) {
+    ASSERT_TRUE(files_->bind(s, kOrganization, forms[0].key));
+    ASSERT_TRUE(files_->bind(s, kOrganization, forms[1].key));
+    files_->release(s, forms[1].key);  // its record was deleted
+  });
+  EXPECT_EQ(stored_bytes(), 2000);  // the released file no longer counts
+
+  // A day and more later, only the file a record still holds is left.
+  const auto later = files_at([] { return system_now_ms() + 25LL * 60 * 60 * 1000; });
+  EXPECT_EQ(later->sweep(), 2u);
+  EXPECT_EQ(stored_objects(), 1u);
+  EXPECT_EQ(call("GET", target_of(files_->address(forms[0].key))).body, content);
+  for (const auto* gone : {&forms[1], &forms[2]})
+    EXPECT_EQ(call("GET", target_of(files_->address(gone->key))).status, 404);
+  const auto forms_left = database_->db().read(
+      [](db::Session& s) { return s.execute("SELECT COUNT(*) FROM storage_forms").one().integer(0); });
+  EXPECT_EQ(forms_left, 0);
+  EXPECT_EQ(upload(unused, std::pair{"application/pdf", content}).status, 403);  // swept with the forms
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StorageCalls, all_backends(), BackendName());
+
+}  // namespace
