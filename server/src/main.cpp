@@ -13,7 +13,6 @@
 #include "db/database.hpp"
 #include "db/migrations.hpp"
 #include "storage/files.hpp"
-#include "storage/settings.hpp"
 
 namespace {
 

@@ -31,10 +31,10 @@ struct Services {
   std::string public_url;
   // Installed by the auth module: resolves access tokens for authenticated routes and sockets.
   http::Authenticator authenticator;
-  // Installed by the storage module: upload forms, signed addresses and stored files.
-  std::shared_ptr<storage::Files> files;
   // Objects a module keeps alive while the server runs (background work, caches).
   std::vector<std::shared_ptr<void>> keep_alive;
+  // Installed by the storage module: upload forms, signed addresses and stored files.
+  std::shared_ptr<storage::Files> files;
 };
 
 }  // namespace orvanta::app

@@ -141,7 +141,7 @@ RouteMatch Router::match(std::string_view method, std::string_view path) const {
     std::string value;
     for (std::size_t j = i; j < end; ++j) {
       auto decoded = percent_decode(parts[j], false);
-      if (!decoded || (end > i + 1 && decoded->find('/') != std::string::npos)) {
+      if (!decoded || (segment.kind == SegmentKind::rest && decoded->find('/') != std::string::npos)) {
         result.kind = RouteMatch::Kind::not_found;
         return result;
       }

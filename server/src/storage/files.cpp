@@ -16,7 +16,11 @@ namespace orvanta::storage {
 boost::json::object form_json(const UploadForm& form) {
   boost::json::object fields;
   for (const auto& [name, value] : form.fields) fields[name] = value;
-  return {{"url", form.url}, {"fields", std::move(fields)}, {"fileKey", form.key}};
+  boost::json::object answer;
+  answer["url"] = form.url;
+  answer["fields"] = std::move(fields);
+  answer["fileKey"] = form.key;
+  return answer;
 }
 
 Files::Files(db::Database& db, StorageSettings settings, std::function<std::string()> public_url, Clock clock)

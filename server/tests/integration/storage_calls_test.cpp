@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "core/clock.hpp"
@@ -23,6 +24,7 @@ constexpr const char* kSecret = "storage-test-secret-0123456789";
 constexpr const char* kOrganization = "0123456789abcdef0123456789abcdef";
 constexpr const char* kBoundary = "----orvanta-test-boundary";
 constexpr std::int64_t kMiB = 1024 * 1024;
+constexpr const char* kForged = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
 
 // `size` bytes that differ from place to place, so a misplaced range shows.
 std::string bytes_of(std::size_t size) {
@@ -204,7 +206,7 @@ TEST_P(StorageCalls, BadFormsAndFilesAreRefusedAndLeaveNothing) {
        "El formulario de subida no es válido o ha caducado"},
       {"altered key", altered("key", "0123456789abcdef0123456789abcdef/lessons/videos/x"), video, 403,
        "El formulario de subida no es válido o ha caducado"},
-      {"forged signature", altered("signature", std::string(64, 'a').c_str()), video, 403,
+      {"forged signature", altered("signature", kForged), video, 403,
        "El formulario de subida no es válido o ha caducado"},
       {"expired", [&] { return form("video/*", kMiB, -1000); }, video, 403,
        "El formulario de subida no es válido o ha caducado"},
