@@ -1,3 +1,5 @@
+// First, before any module that builds a schema.
+import "../lib/zod-setup";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { UpdateCheck } from "../lib/update";

@@ -12,7 +12,10 @@ export interface ButtonProps extends ButtonHTMLAttributes<HTMLButtonElement> {
 }
 
 const VARIANTS: Record<ButtonVariant, string> = {
-  primary: "bg-amber-600 text-white hover:bg-amber-700 focus-visible:outline-amber-600",
+  // A deeper amber than the accent: white text on it reaches 4.5:1. The dark theme turns the text
+  // dark, which needs the lighter fill there.
+  primary:
+    "bg-amber-700 text-white hover:bg-amber-800 focus-visible:outline-amber-700 dark:bg-amber-600 dark:hover:bg-amber-500 dark:focus-visible:outline-amber-600",
   secondary:
     "border border-stone-300 bg-white text-stone-800 hover:bg-stone-100 focus-visible:outline-stone-400",
   ghost: "bg-transparent text-stone-700 hover:bg-stone-100 focus-visible:outline-stone-400",
@@ -24,6 +27,11 @@ const SIZES: Record<ButtonSize, string> = {
   md: "px-4 py-2 text-sm",
   lg: "px-6 py-3 text-base",
 };
+
+/** The button's look, for links that act as buttons. */
+export function buttonClassName(variant: ButtonVariant = "primary", size: ButtonSize = "md"): string {
+  return `inline-flex items-center justify-center gap-2 rounded-full font-medium transition-colors focus-visible:outline-2 focus-visible:outline-offset-2 disabled:cursor-not-allowed disabled:opacity-60 ${VARIANTS[variant]} ${SIZES[size]}`;
+}
 
 export function Button({
   variant = "primary",
@@ -40,7 +48,7 @@ export function Button({
       type={type}
       disabled={disabled || loading}
       aria-busy={loading || undefined}
-      className={`inline-flex items-center justify-center gap-2 rounded-full font-medium transition-colors focus-visible:outline-2 focus-visible:outline-offset-2 disabled:cursor-not-allowed disabled:opacity-60 ${VARIANTS[variant]} ${SIZES[size]} ${className}`}
+      className={`${buttonClassName(variant, size)} ${className}`}
       {...rest}
     >
       {loading && <Spinner />}

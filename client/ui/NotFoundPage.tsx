@@ -1,4 +1,5 @@
 import { Link } from "@tanstack/react-router";
+import { buttonClassName } from "./Button";
 
 export function NotFoundPage() {
   return (
@@ -6,10 +7,7 @@ export function NotFoundPage() {
       <p className="text-6xl font-bold text-amber-600">404</p>
       <h1 className="text-2xl font-semibold text-stone-900">Página no encontrada</h1>
       <p className="text-stone-600">La página que buscas no existe o fue movida.</p>
-      <Link
-        to="/dashboard"
-        className="mt-2 rounded-full bg-amber-600 px-4 py-2 text-sm font-medium text-white hover:bg-amber-700"
-      >
+      <Link to="/dashboard" className={`mt-2 ${buttonClassName()}`}>
         Volver al inicio
       </Link>
     </div>

@@ -1,6 +1,6 @@
 export { Alert, type AlertProps, type AlertVariant } from "./Alert";
 export { Avatar, type AvatarProps, type AvatarSize, initials } from "./Avatar";
-export { Button, type ButtonProps, type ButtonSize, type ButtonVariant } from "./Button";
+export { Button, type ButtonProps, type ButtonSize, type ButtonVariant, buttonClassName } from "./Button";
 export {
   Card,
   CardBody,

@@ -9,9 +9,21 @@ interface Fixtures {
   page: Page;
 }
 
+/** Reports each Content-Security-Policy violation of the page to the journey. */
+function watchPolicyViolations() {
+  document.addEventListener("securitypolicyviolation", (event) => {
+    const report = (window as unknown as { __orvantaPolicyViolation: (text: string) => void })
+      .__orvantaPolicyViolation;
+    report(
+      `${event.effectiveDirective} refused ${event.blockedURI || "inline content"} on ${document.location.href}`,
+    );
+  });
+}
+
 /**
  * `test` with a real server and Chromium per journey file, and a fresh browser context
- * (no cookies, no storage) per test. Everything started here is stopped here.
+ * (no cookies, no storage) per test. Everything started here is stopped here. A page that
+ * breaks the content security policy fails its journey.
  */
 export const test = base.extend<Fixtures>({
   server: [
@@ -40,11 +52,16 @@ export const test = base.extend<Fixtures>({
   ],
   page: async ({ browser }, use) => {
     const context = await browser.newContext({ locale: "es-MX" });
+    const violations: string[] = [];
+    await context.exposeFunction("__orvantaPolicyViolation", (text: string) => violations.push(text));
+    await context.addInitScript(watchPolicyViolations);
     try {
       await use(await context.newPage());
     } finally {
       await context.close();
     }
+    if (violations.length > 0)
+      throw new Error(`content security policy violations:\n${violations.join("\n")}`);
   },
 });
 

@@ -1,5 +1,7 @@
 import type { Page } from "playwright-core";
 import { vi } from "vitest";
+import { expectAccessible, expectAccessibleInEveryAppearance } from "../harness/accessibility";
+import { bibleImported } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
 import type { RunningServer } from "../harness/server";
 
@@ -35,24 +37,11 @@ async function mailedToken(server: RunningServer, email: string, kind: "reset-pa
   );
 }
 
-/**
- * A fresh server first imports its Bible texts in long write transactions, and until then a
- * sign-up may wait past the database's lock timeout and be refused with 503. The journeys start
- * once the Bible calls answer, which is when that import has ended.
- */
-async function importSettled(server: RunningServer) {
-  await vi.waitFor(
-    async () => {
-      const response = await fetch(`${server.url}/api/bible/versions`);
-      if (response.status === 503) throw new Error("the server is still importing its Bible texts");
-    },
-    { timeout: 120_000, interval: 500 },
-  );
-}
-
 async function signUp(page: Page, server: RunningServer, account: Account) {
-  await importSettled(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/register`);
+  await page.getByLabel("Nombre", { exact: true }).waitFor();
+  await expectAccessible(page, "Registro");
   await page.getByLabel("Nombre", { exact: true }).fill(account.firstName);
   await page.getByLabel("Apellido", { exact: true }).fill(account.lastName);
   await page.getByLabel("Correo electrónico", { exact: true }).fill(account.email);
@@ -83,6 +72,9 @@ test(
     const account = newAccount();
     await signUp(page, server, account);
     await signOutButton(page).waitFor();
+    const dashboard = () => page.getByRole("heading", { name: "Panel principal" }).waitFor();
+    await dashboard();
+    await expectAccessibleInEveryAppearance(page, "Panel principal", dashboard);
 
     // The access token lived only in memory: the reload signs in again through the refresh cookie.
     await page.reload();
@@ -91,11 +83,25 @@ test(
     const stored = await page.evaluate(() => Object.keys(window.localStorage));
     expect(stored.filter((key) => key.includes("token"))).toEqual([]);
 
+    // The sign-in and sign-up screens start with no token held; once the start-up restore signs
+    // in through the cookie they give way to the dashboard.
+    for (const path of ["/login", "/register"]) {
+      await page.goto(`${server.url}${path}`);
+      await page.waitForURL("**/dashboard");
+      await signOutButton(page).waitFor();
+    }
+
     await signOutButton(page).click();
     await page.waitForURL("**/login");
     await page.goto(`${server.url}/dashboard`);
     await page.waitForURL("**/login");
-    await page.getByRole("heading", { name: "Iniciar sesión" }).waitFor();
+    const signInForm = () => page.getByRole("heading", { name: "Iniciar sesión" }).waitFor();
+    await signInForm();
+    await expectAccessibleInEveryAppearance(page, "Iniciar sesión", signInForm);
+    await page.goto(`${server.url}/register`);
+    const signUpForm = () => page.getByLabel("Confirmar contraseña", { exact: true }).waitFor();
+    await signUpForm();
+    await expectAccessibleInEveryAppearance(page, "Registro", signUpForm);
 
     // Signed out for real: a reload does not bring the session back.
     await page.goto(`${server.url}/dashboard`);
@@ -124,6 +130,7 @@ test(
     expect((await banner.textContent())?.trim()).toBe(sentence);
     expect(await page.getByLabel("Correo electrónico", { exact: true }).inputValue()).toBe(account.email);
     expect(new URL(page.url()).pathname).toBe("/login");
+    await expectAccessible(page, "Iniciar sesión con error");
   },
   JOURNEY_TIMEOUT,
 );
@@ -139,16 +146,22 @@ test(
 
     await page.getByRole("link", { name: "¿Olvidaste tu contraseña?" }).click();
     await page.waitForURL("**/forgot-password");
+    await page.getByLabel("Correo electrónico", { exact: true }).waitFor();
+    await expectAccessible(page, "Recuperar contraseña");
     await page.getByLabel("Correo electrónico", { exact: true }).fill(account.email);
     await page.getByRole("button", { name: "Enviar enlace de recuperación" }).click();
     await page.getByText("Enlace enviado").waitFor();
+    await expectAccessible(page, "Enlace enviado");
 
     const token = await mailedToken(server, account.email, "reset-password");
     await page.goto(`${server.url}/reset-password/${token}`);
+    await page.getByLabel("Nueva contraseña", { exact: true }).waitFor();
+    await expectAccessible(page, "Restablecer contraseña");
     await page.getByLabel("Nueva contraseña", { exact: true }).fill("nueva-clave-456");
     await page.getByLabel("Confirmar contraseña", { exact: true }).fill("nueva-clave-456");
     await page.getByRole("button", { name: "Restablecer contraseña" }).click();
     await page.getByText("Contraseña restablecida").waitFor();
+    await expectAccessible(page, "Contraseña restablecida");
 
     await page.getByRole("link", { name: "Ir a iniciar sesión" }).click();
     await page.waitForURL("**/login");
@@ -169,9 +182,11 @@ test(
 
     await page.goto(`${server.url}/verify-email/${token}`);
     await page.getByText("Correo verificado").waitFor();
+    await expectAccessible(page, "Correo verificado");
 
     await page.goto(`${server.url}/verify-email/not-a-real-token`);
     await page.getByText("Error de verificación").waitFor();
+    await expectAccessible(page, "Error de verificación");
   },
   JOURNEY_TIMEOUT,
 );
@@ -191,6 +206,7 @@ test(
       "Ocurrió un error inesperado. Intenta de nuevo más tarde.",
     );
     expect(await page.getByLabel("Contraseña", { exact: true }).inputValue()).toBe("secreta123");
+    await expectAccessible(page, "Iniciar sesión sin servidor");
   },
   JOURNEY_TIMEOUT,
 );

@@ -1,20 +1,22 @@
 import type { Page } from "playwright-core";
+import { expectAccessible } from "../harness/accessibility";
+import { bibleImported } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
-import type { RunningServer } from "../harness/server";
-
-// The server imports the Bible texts in the background after it starts listening.
-async function bibleReady(server: RunningServer): Promise<void> {
-  const deadline = Date.now() + 60_000;
-  while (Date.now() < deadline) {
-    const answer = await fetch(`${server.url}/api/bible/versions`);
-    if (answer.status === 200) return;
-    await new Promise((resolve) => setTimeout(resolve, 250));
-  }
-  throw new Error(`the Bible texts were not imported in time:\n${server.output()}`);
-}
 
 const readingText = (page: Page) => page.getByRole("region", { name: "Texto del capítulo" });
 const verse = (page: Page, n: number) => readingText(page).locator(`[data-verse="${n}"]`);
+const bookTile = (page: Page, name: string) => page.locator(`button[title="${name}"]`);
+const chapterButton = (page: Page, book: string, n: number) =>
+  page
+    .getByRole("region", { name: `${book} — Capítulos` })
+    .getByRole("button", { name: String(n), exact: true });
+const quickSearchField = (page: Page) => page.getByPlaceholder("Escribe una referencia... (ej. Juan 3:16)");
+/** The book tile's name, or the text of whatever else has the keyboard focus. */
+const focused = (page: Page) =>
+  page.evaluate(() => {
+    const element = document.activeElement as HTMLElement | null;
+    return element?.title || element?.textContent?.trim() || element?.tagName || "";
+  });
 
 test.beforeEach(({ page }) => {
   page.setDefaultTimeout(15_000);
@@ -22,11 +24,12 @@ test.beforeEach(({ page }) => {
 });
 
 test("pick Juan 3 in the book grid and read it", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible`);
   await page.getByText("Selecciona un libro y capítulo").waitFor();
   // Signed out, the reader still sits in the application frame with its sidebar.
   await page.getByRole("navigation", { name: "Navegación principal" }).waitFor();
+  await expectAccessible(page, "Biblia");
 
   await page.locator('button[title="Juan"]').click();
   await page
@@ -44,10 +47,11 @@ test("pick Juan 3 in the book grid and read it", async ({ server, page }) => {
   expect(await page.getByTitle("Versión en uso").textContent()).toBe("RV1909");
   // Juan 3 has 36 verses in this version: the verse grid offers them.
   expect(await page.getByRole("region", { name: "Versículos" }).getByRole("button").count()).toBe(36);
+  await expectAccessible(page, "Biblia");
 }, 180_000); // the first journey also waits for the server's Bible import
 
 test("Space opens the quick search and a typed reference lands at the verse", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible/genesis/1`);
   await page.getByRole("heading", { name: "Genesis 1" }).waitFor();
 
@@ -56,6 +60,7 @@ test("Space opens the quick search and a typed reference lands at the verse", as
   await field.waitFor();
   await field.fill("Jn 3:16");
   await page.getByText("juan 3:16", { exact: true }).waitFor();
+  await expectAccessible(page, "Biblia");
   await field.press("Enter");
 
   // The target verse is marked for two seconds once its chapter has loaded.
@@ -74,7 +79,7 @@ test("Space opens the quick search and a typed reference lands at the verse", as
 });
 
 test("parallel reading shows a second version beside the first", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible/juan/3`);
   await page.getByRole("heading", { name: "Juan 3" }).waitFor();
 
@@ -99,10 +104,11 @@ test("parallel reading shows a second version beside the first", async ({ server
   const second = await web.boundingBox();
   expect(main && second && second.x >= main.x + main.width).toBe(true);
   expect(await readingText(page).textContent()).toContain("Porque de tal manera");
+  await expectAccessible(page, "Biblia");
 });
 
 test("selecting a verse lists its cross-references and one opens its passage", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible/juan/3`);
   await page.getByRole("heading", { name: "Juan 3" }).waitFor();
 
@@ -111,6 +117,7 @@ test("selecting a verse lists its cross-references and one opens its passage", a
   await panel.waitFor();
   expect(await panel.getByText("v. 16").count()).toBe(1);
   expect(await panel.getByRole("link").first().textContent()).toBe("Genesis 22:12");
+  await expectAccessible(page, "Biblia");
 
   await panel.getByRole("link", { name: "1 Juan 4:9" }).click();
   await readingText(page).locator('[data-verse="9"][aria-pressed="true"]').waitFor();
@@ -120,7 +127,7 @@ test("selecting a verse lists its cross-references and one opens its passage", a
 });
 
 test("a reference beyond the book's chapters ends in the chapter error", async ({ server, page }) => {
-  await bibleReady(server);
+  await bibleImported(server);
   await page.goto(`${server.url}/bible`);
   await page
     .getByRole("button", { name: /Buscar/ })
@@ -130,4 +137,119 @@ test("a reference beyond the book's chapters ends in the chapter error", async (
   await page.keyboard.press("Enter");
   await page.waitForURL(/\/bible\/judas\/5$/);
   await page.getByText("Error al cargar el capítulo").waitFor();
+});
+
+test("the book grid is one tab stop worked with the arrows, Enter and Space", async ({ server, page }) => {
+  await bibleImported(server);
+  await page.goto(`${server.url}/bible`);
+  await page.getByText("Selecciona un libro y capítulo").waitFor();
+
+  // Tab from the top of the page reaches the grid at its first book.
+  for (let presses = 0; (await focused(page)) !== "Genesis"; presses++) {
+    expect(presses).toBeLessThan(60);
+    await page.keyboard.press("Tab");
+  }
+  // The next Tab leaves the grid; Shift+Tab comes back to the same tile.
+  await page.keyboard.press("Tab");
+  expect(
+    await bookTile(page, "Genesis").evaluate((tile) => tile.parentElement?.contains(document.activeElement)),
+  ).toBe(false);
+  await page.keyboard.press("Shift+Tab");
+  expect(await focused(page)).toBe("Genesis");
+
+  // Arrows move by one book, or by one row of eleven; Home and End go to the ends.
+  for (const [key, book] of [
+    ["ArrowRight", "Exodo"],
+    ["ArrowDown", "1 Cronicas"],
+    ["ArrowDown", "Jeremias"],
+    ["ArrowDown", "Habacuc"],
+    ["ArrowUp", "Jeremias"],
+    ["ArrowLeft", "Isaias"],
+    ["End", "Apocalipsis"],
+    ["Home", "Genesis"],
+  ] as const) {
+    await page.keyboard.press(key);
+    expect(await focused(page)).toBe(book);
+  }
+  for (let n = 0; n < 3; n++) await page.keyboard.press("ArrowDown");
+  for (let n = 0; n < 9; n++) await page.keyboard.press("ArrowRight");
+  expect(await focused(page)).toBe("Juan");
+
+  // Space opens the quick search instead of choosing the book; closing it gives the focus back.
+  await page.keyboard.press("Space");
+  await quickSearchField(page).waitFor();
+  expect(await bookTile(page, "Juan").getAttribute("aria-pressed")).toBe("false");
+  await page.keyboard.press("Escape");
+  await quickSearchField(page).waitFor({ state: "detached" });
+  expect(await focused(page)).toBe("Juan");
+
+  // Enter opens the book; its chapters are the next tab stop, worked the same way.
+  await page.keyboard.press("Enter");
+  expect(await bookTile(page, "Juan").getAttribute("aria-pressed")).toBe("true");
+  await chapterButton(page, "Juan", 1).waitFor();
+  await page.keyboard.press("Tab");
+  expect(await focused(page)).toBe("1");
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("ArrowRight");
+  expect(await focused(page)).toBe("3");
+  await page.keyboard.press("Enter");
+  await page.waitForURL(/\/bible\/juan\/3$/);
+  await page.getByRole("heading", { name: "Juan 3" }).waitFor();
+});
+
+test("on a narrow window the chosen versions outlive trips to the book list", async ({ server, page }) => {
+  await bibleImported(server);
+  await page.setViewportSize({ width: 800, height: 1000 });
+  await page.goto(`${server.url}/bible/juan/3`);
+  await page.getByRole("heading", { name: "Juan 3" }).waitFor();
+
+  const selectors = page.getByRole("button", { name: "Seleccionar versión de la Biblia" });
+  const choose = async (selector: number, version: RegExp) => {
+    await selectors.nth(selector).click();
+    await page
+      .getByRole("listbox", { name: "Versiones de la Biblia" })
+      .getByRole("option", { name: version })
+      .click();
+  };
+  await choose(0, /King James Version/);
+  await page.getByRole("button", { name: "Modo paralelo" }).click();
+  await choose(1, /World English Bible/);
+
+  const kept = async (chapter: number, firstWords: string) => {
+    await page.waitForURL(new RegExp(`/bible/juan/${chapter}$`));
+    await expect.poll(() => verse(page, 1).textContent()).toContain(firstWords);
+    expect(await selectors.allTextContents()).toEqual(["KJV", "WEB"]);
+    expect(await page.getByRole("button", { name: "Modo paralelo" }).getAttribute("aria-pressed")).toBe(
+      "true",
+    );
+  };
+  await kept(3, "There was a man of the Pharisees");
+  await expectAccessible(page, "Biblia");
+
+  // The book list takes the reading pane away; the next chapter picked there brings it back.
+  await page.getByRole("tab", { name: "Libros" }).click();
+  await chapterButton(page, "Juan", 4).click();
+  await kept(4, "When therefore the Lord knew");
+
+  // A book tile clears the chapter until one is picked.
+  await page.getByRole("tab", { name: "Libros" }).click();
+  await bookTile(page, "Juan").click();
+  await chapterButton(page, "Juan", 5).click();
+  await kept(5, "After this there was a feast of the Jews");
+});
+
+test("the reader passes the accessibility check in the dark theme at the large font size", async ({
+  server,
+  page,
+}) => {
+  await bibleImported(server);
+  await page.addInitScript(() =>
+    localStorage.setItem("orvanta-appearance", JSON.stringify({ theme: "dark", fontSize: "large" })),
+  );
+  await page.goto(`${server.url}/bible/juan/3`);
+  await page.getByRole("heading", { name: "Juan 3" }).waitFor();
+  expect(await page.evaluate(() => document.documentElement.classList.contains("dark"))).toBe(true);
+  await page.getByRole("button", { name: "Modo paralelo" }).click();
+  await page.getByRole("region", { name: "Versión paralela KJV" }).waitFor();
+  await expectAccessible(page, "Biblia (tema oscuro, letra grande)");
 });

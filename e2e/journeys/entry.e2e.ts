@@ -1,4 +1,5 @@
 import { readdir, readFile } from "node:fs/promises";
+import { expectAccessible } from "../harness/accessibility";
 import { expect, test } from "../harness/fixtures";
 import { clientDist, repoRoot } from "../harness/paths";
 
@@ -11,6 +12,8 @@ test("the server serves the client and it mounts into #root", async ({ server, p
   await page.locator("#root > *").first().waitFor();
   expect(await page.locator("#root").evaluate((root) => root.childElementCount)).toBeGreaterThan(0);
   expect(await page.title()).toBe("Orvanta - Seminario digital cristiano");
+  await page.getByRole("heading", { name: "Iniciar sesión" }).waitFor();
+  await expectAccessible(page, "Inicio");
 });
 
 test("a client route deep link loads the entry document", async ({ server, page }) => {

@@ -1,38 +1,18 @@
-import { spawn } from "node:child_process";
 import { mkdtemp, rm } from "node:fs/promises";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import type { Page } from "playwright-core";
+import type { Locator, Page } from "playwright-core";
 import { vi } from "vitest";
+import { expectAccessible, expectAccessibleInEveryAppearance } from "../harness/accessibility";
+import { DEMO_PASSWORD as PASSWORD, seedDemo } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
-import { serverBinary } from "../harness/paths";
-import { type RunningServer, startServer } from "../harness/server";
+import { startServer } from "../harness/server";
 
-const PASSWORD = "demo-frame-2026";
 const ANA = "ana@demo.orvanta.test";
 const CARLOS = "carlos@demo.orvanta.test";
 const CHURCH = "Iglesia Comunidad de Gracia";
 const SEMINARY = "Seminario Bíblico del Norte";
-
-/** Runs the server's demo seed into the data folder of a running server. */
-async function seedDemo(server: RunningServer, env: Record<string, string> = {}) {
-  const child = spawn(serverBinary, ["seed-demo"], {
-    env: {
-      ...process.env,
-      ORVANTA_DATA_DIR: server.dataDir,
-      ORVANTA_DATABASE_URL: "",
-      ORVANTA_DEMO_PASSWORD: PASSWORD,
-      ...env,
-    },
-    stdio: ["ignore", "pipe", "pipe"],
-  });
-  let output = "";
-  child.stdout?.on("data", (chunk: Buffer) => (output += chunk.toString()));
-  child.stderr?.on("data", (chunk: Buffer) => (output += chunk.toString()));
-  const code = await new Promise<number | null>((resolve) => child.once("exit", resolve));
-  if (code !== 0) throw new Error(`seed-demo failed (${code}):\n${output}`);
-}
 
 async function apiLogin(base: string, email: string): Promise<string> {
   const answer = await fetch(`${base}/api/auth/login`, {
@@ -93,6 +73,19 @@ const chatLink = (page: Page) => nav(page).getByRole("link", { name: /^Chat/ });
 const selector = (page: Page) =>
   page.getByRole("button", { name: new RegExp(`^(${CHURCH}|${SEMINARY})$`) }).first();
 
+/**
+ * What a person sees: the element found at the centre of `locator`'s box, as the page stands
+ * (nothing scrolled into view first), is that element or inside it.
+ */
+async function expectVisibleAtItsCentre(locator: Locator) {
+  const hit = await locator.evaluate((element) => {
+    const box = element.getBoundingClientRect();
+    const found = document.elementFromPoint(box.left + box.width / 2, box.top + box.height / 2);
+    return found === null ? "nothing" : element.contains(found) ? "itself" : found.outerHTML.slice(0, 120);
+  });
+  expect(hit).toBe("itself");
+}
+
 async function expectBadge(page: Page, text: string) {
   await vi.waitFor(async () => expect(await chatLink(page).textContent()).toBe(`Chat${text}`), {
     timeout: 15_000,
@@ -122,8 +115,13 @@ test("the sidebar follows the current organization, and switching survives a rel
   }
   await expectBadge(page, "4");
   expect(await selector(page).textContent()).toBe(CHURCH);
+  await expectAccessibleInEveryAppearance(page, "Panel principal con organización", () =>
+    expectBadge(page, "4"),
+  );
 
   await selector(page).click();
+  await page.getByRole("list", { name: "Organizaciones" }).waitFor();
+  await expectAccessible(page, "Selector de organización abierto");
   await page.getByRole("button", { name: SEMINARY }).last().click();
   await nav(page).getByRole("link", { name: "Documentos" }).waitFor();
   await nav(page).getByRole("button", { name: "Multimedia" }).waitFor({ state: "detached" });
@@ -155,15 +153,42 @@ test("the sidebar collapses to icons, remembers it, and unknown paths show the n
   // Collapsed, the selector shows the organization's first letter and keeps its name as label.
   expect(await page.getByRole("button", { name: CHURCH }).first().textContent()).toBe("I");
 
-  // A collapsed section opens its flyout on hover.
-  await nav(page).getByRole("button", { name: "Multimedia" }).hover();
-  await page
-    .getByRole("navigation", { name: "Multimedia" })
-    .getByRole("link", { name: "Servicios" })
-    .waitFor();
+  await expectAccessible(page, "Barra lateral colapsada");
+
+  // A collapsed section opens its flyout on hover, beside the list and not clipped by it.
+  for (const [section, first] of [
+    ["Multimedia", "Cantos"],
+    ["Seminario", "Cursos"],
+    ["Administración", "Panel"],
+  ] as const) {
+    await nav(page).getByRole("button", { name: section }).hover();
+    const flyout = page.getByRole("navigation", { name: section });
+    await flyout.getByRole("link").first().waitFor();
+    expect(await flyout.getByRole("link").first().textContent()).toBe(first);
+    await expectVisibleAtItsCentre(flyout.getByRole("link").first());
+  }
+  await expectAccessible(page, "Flyout de sección");
+  await page.getByRole("navigation", { name: "Administración" }).getByRole("link", { name: "Panel" }).click();
+  await page.waitForURL("**/admin");
+  await page.mouse.move(600, 300);
+  await page.getByRole("navigation", { name: "Administración" }).waitFor({ state: "detached" });
+
+  // The organization selector's and the user block's flyouts lie over the page too.
+  await page.getByRole("button", { name: CHURCH }).first().click();
+  const organizations = page.getByRole("list", { name: "Organizaciones" });
+  await expectVisibleAtItsCentre(organizations.getByRole("button").first());
+  await expectAccessible(page, "Selector de organización colapsado");
+  await page.keyboard.press("Escape");
+  await organizations.waitFor({ state: "detached" });
+  await page.getByRole("button", { name: "Opciones de usuario" }).hover();
+  const profileLink = page.getByRole("link", { name: "Mi perfil" });
+  await profileLink.waitFor();
+  await expectVisibleAtItsCentre(profileLink);
+  await expectAccessible(page, "Opciones de usuario");
 
   await page.goto(`${server.url}/no/existe`);
   await page.getByRole("heading", { name: "Página no encontrada" }).waitFor();
+  await expectAccessible(page, "Página no encontrada");
   await page.getByRole("link", { name: "Volver al inicio" }).click();
   await page.waitForURL("**/dashboard");
 });
@@ -231,4 +256,5 @@ test("platform staff see the platform section; a user of no organization sees on
   expect(await page.getByRole("button", { name: "Seleccionar organización" }).count()).toBe(0);
   expect(await nav(page).getByRole("button", { name: "Administración" }).count()).toBe(0);
   expect(await nav(page).getByRole("link").count()).toBe(4 + 13);
+  await expectAccessible(page, "Barra lateral del staff");
 });

@@ -1,5 +1,7 @@
 import type { Page } from "playwright-core";
 import { vi } from "vitest";
+import { expectAccessible, expectAccessibleInEveryAppearance } from "../harness/accessibility";
+import { bibleImported } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
 import type { RunningServer } from "../harness/server";
 
@@ -13,17 +15,6 @@ let accounts = 0;
 function newAccount(firstName: string, lastName: string) {
   accounts += 1;
   return { firstName, lastName, email: `${firstName.toLowerCase()}.${Date.now()}.${accounts}@example.com` };
-}
-
-/** A fresh server refuses writes (503) while it imports its Bible texts; wait for that to end. */
-async function importSettled(server: RunningServer) {
-  await vi.waitFor(
-    async () => {
-      const response = await fetch(`${server.url}/api/bible/versions`);
-      if (response.status === 503) throw new Error("the server is still importing its Bible texts");
-    },
-    { timeout: 120_000, interval: 500 },
-  );
 }
 
 /** Registers an account through the real sign-up call and answers its user id (GET /api/users/me). */
@@ -57,7 +48,7 @@ test("create an organization, switch a section off, add and remove a member, and
   timeout: JOURNEY_TIMEOUT,
 }, async ({ server, page }) => {
   page.setDefaultTimeout(STEP_TIMEOUT);
-  await importSettled(server);
+  await bibleImported(server);
   const ana = newAccount("Ana", "López");
   const luis = newAccount("Luis", "Pérez");
   await register(server, ana);
@@ -67,23 +58,29 @@ test("create an organization, switch a section off, add and remove a member, and
   // A new account belongs to no organization: no selector, and the list says so.
   await nav(page).getByRole("link", { name: "Organizaciones" }).click();
   await page.waitForURL("**/organizations");
-  await main(page).getByText("No perteneces a ninguna organizacion").waitFor();
+  const empty = () => main(page).getByText("No perteneces a ninguna organizacion").waitFor();
+  await empty();
   expect(await page.getByRole("button", { name: "Seleccionar organización" }).count()).toBe(0);
+  await expectAccessibleInEveryAppearance(page, "Organizaciones", empty);
 
   // Creation: the slug follows the name.
   const name = `Iglesia Bautista Peña ${accounts}`;
   await main(page).getByRole("button", { name: "Crear organizacion" }).click();
   await main(page).getByLabel("Nombre", { exact: true }).fill(name);
   expect(await main(page).getByLabel("Slug (URL)").inputValue()).toBe(`iglesia-bautista-pena-${accounts}`);
+  await expectAccessible(page, "Nueva organizacion");
   await main(page).getByLabel("Descripcion (opcional)").fill("Una comunidad de fe");
   await main(page).getByRole("button", { name: "Crear", exact: true }).click();
   await main(page).getByRole("heading", { name }).waitFor();
   await main(page).getByText("Una comunidad de fe").waitFor();
   expect(await main(page).getByRole("heading", { name: "Nueva organizacion" }).count()).toBe(0);
+  await expectAccessible(page, "Organizaciones con una organizacion");
 
   // The new organization is now in the sidebar's selector.
   const selector = page.getByRole("complementary").getByRole("button", { name, exact: true });
   await selector.click();
+  await page.getByRole("list", { name: "Organizaciones" }).waitFor();
+  await expectAccessible(page, "Selector de organización abierto");
   await page.getByRole("list", { name: "Organizaciones" }).getByRole("button", { name }).click();
   const orgId = await page.evaluate(() => window.localStorage.getItem("orvanta_current_org_id"));
   expect(orgId).not.toBeNull();
@@ -93,9 +90,13 @@ test("create an organization, switch a section off, add and remove a member, and
   // Settings: switching "Chat" off takes it out of the sidebar.
   await page.goto(`${server.url}/organizations/${orgId}/settings`);
   const general = page.getByRole("region", { name: "Informacion general" });
-  await vi.waitFor(async () => expect(await general.getByLabel("Nombre").inputValue()).toBe(name), {
-    timeout: STEP_TIMEOUT,
-  });
+  const settingsLoaded = () =>
+    vi.waitFor(async () => expect(await general.getByLabel("Nombre").inputValue()).toBe(name), {
+      timeout: STEP_TIMEOUT,
+    });
+  await settingsLoaded();
+  await page.getByRole("region", { name: "Miembros" }).getByRole("listitem", { name: "Ana López" }).waitFor();
+  await expectAccessibleInEveryAppearance(page, "Configuracion de organizacion", settingsLoaded);
   const sections = page.getByRole("region", { name: "Secciones habilitadas" });
   const chatSwitch = sections.getByRole("switch", { name: "Chat" });
   expect(await chatSwitch.getAttribute("aria-checked")).toBe("true");
@@ -104,6 +105,7 @@ test("create an organization, switch a section off, add and remove a member, and
   expect(await chatSwitch.getAttribute("aria-checked")).toBe("false");
   await sections.getByRole("button", { name: "Guardar secciones" }).click();
   await sections.getByText("Secciones actualizadas exitosamente").waitFor();
+  await expectAccessible(page, "Secciones guardadas");
   await chat.waitFor({ state: "detached" });
   // Saved on the server: after a reload the switch and the sidebar still agree.
   await page.reload();
@@ -128,6 +130,7 @@ test("create an organization, switch a section off, add and remove a member, and
   await members.getByLabel("ID del usuario").fill(luisId);
   await members.getByRole("button", { name: "Agregar" }).click();
   await members.getByRole("alert").getByText("El usuario ya es miembro de esta organización").waitFor();
+  await expectAccessible(page, "Miembros con un error");
   await luisRow.getByRole("button", { name: "Remover" }).click();
   await luisRow.waitFor({ state: "detached" });
   await members.getByRole("listitem", { name: "Ana López" }).waitFor();
@@ -139,6 +142,7 @@ test("create an organization, switch a section off, add and remove a member, and
   const plans = main(page).getByRole("list", { name: "Planes" });
   await plans.getByRole("listitem", { name: "Inicio" }).getByText("Plan actual").waitFor();
   expect(await main(page).getByRole("region", { name: "Suscripción actual" }).count()).toBe(0);
+  await expectAccessible(page, "Facturación");
   await plans
     .getByRole("listitem", { name: "Ministerio" })
     .getByRole("button", { name: /^Suscribirse/ })
@@ -153,4 +157,5 @@ test("create an organization, switch a section off, add and remove a member, and
   expect(await current.textContent()).toMatch(/Renueva el \d{2}\/\d{2}\/\d{2}/);
   await plans.getByRole("listitem", { name: "Ministerio" }).getByText("Plan actual").waitFor();
   expect(await plans.getByRole("listitem", { name: "Inicio" }).textContent()).toContain("Plan base");
+  await expectAccessible(page, "Facturación con suscripción");
 });

@@ -1,5 +1,6 @@
 import type { Page } from "playwright-core";
 import { vi } from "vitest";
+import { expectAccessible, expectAccessibleInEveryAppearance } from "../harness/accessibility";
 import { expect, test } from "../harness/fixtures";
 import type { RunningServer } from "../harness/server";
 
@@ -74,6 +75,11 @@ test(
       .textContent();
     expect(id?.trim()).toMatch(/\S/);
     expect(await field(page, "Nombre").inputValue()).toBe("Ana");
+    await expectAccessibleInEveryAppearance(page, "Mi perfil", () =>
+      vi.waitFor(async () => expect(await field(page, "Nombre").inputValue()).toBe("Ana"), {
+        timeout: STEP_TIMEOUT,
+      }),
+    );
 
     await field(page, "Nombre").fill("  Ana María ");
     await field(page, "Telefono").fill("+52 55 1234 5678");
@@ -82,6 +88,7 @@ test(
     await main(page).getByRole("button", { name: "Guardar cambios" }).click();
     await main(page).getByText("Perfil actualizado correctamente").waitFor();
     await main(page).getByText("Ana María López", { exact: true }).waitFor();
+    await expectAccessible(page, "Perfil actualizado");
 
     await page.reload();
     await main(page)
@@ -136,6 +143,7 @@ test(
     expect(await look()).toEqual(chosen);
     expect(await main(page).getByRole("radio", { name: "Oscuro" }).isChecked()).toBe(true);
     expect(await main(page).getByRole("radio", { name: "Grande" }).isChecked()).toBe(true);
+    await expectAccessible(page, "Mi perfil (oscuro, grande)");
 
     // The keyboard moves within the group like any radio group.
     await main(page).getByRole("radio", { name: "Grande" }).focus();
@@ -171,11 +179,13 @@ test(
       await field(page, "Confirmar nueva contrasena").fill(newPassword);
       await card.getByRole("button", { name: "Cambiar contrasena" }).click();
       await card.getByText("No se pudo cambiar la contrasena. Verifica tu contrasena actual.").waitFor();
+      await expectAccessible(page, "Cambio de contraseña rechazado");
       expect(new URL(page.url()).pathname).toBe("/profile");
 
       await field(page, "Contrasena actual").fill(account.password);
       await card.getByRole("button", { name: "Cambiar contrasena" }).click();
       await card.getByText("Contrasena actualizada correctamente").waitFor();
+      await expectAccessible(page, "Contraseña cambiada");
       for (const label of ["Contrasena actual", "Nueva contrasena", "Confirmar nueva contrasena"]) {
         expect(await field(page, label).inputValue()).toBe("");
       }

@@ -9,9 +9,13 @@
 # Public headers are declared here, one path per line: a domain offers another header to the
 # rest of the server by adding it to this list.
 PUBLIC_HEADERS='
+audit/log.hpp
 auth/users.hpp
 organizations/roles.hpp
 organizations/scope.hpp
+search/full_text.hpp
+search/list_filter.hpp
+search/text.hpp
 storage/files.hpp
 '
 INFRASTRUCTURE=' core db http mail realtime '

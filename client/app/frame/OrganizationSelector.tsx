@@ -1,7 +1,6 @@
-import { useCallback, useRef, useState } from "react";
 import type { Organization } from "../../features/organizations";
 import { Icon } from "../../ui";
-import { useOutsidePress } from "./useOutsidePress";
+import { Flyout, useFlyout } from "./Flyout";
 
 const NONE_CHOSEN = "Seleccionar organización";
 
@@ -18,10 +17,8 @@ export function OrganizationSelector({
   onChoose,
   collapsed,
 }: OrganizationSelectorProps) {
-  const [open, setOpen] = useState(false);
-  const wrapper = useRef<HTMLDivElement>(null);
-  const close = useCallback(() => setOpen(false), []);
-  useOutsidePress(wrapper, open, close);
+  // The list opens on a press (or Enter); Escape, leaving it with Tab or a press outside closes it.
+  const { open, setOpen, close, button, wrapperProps } = useFlyout({ openOnHover: false });
   if (organizations.length === 0) return null;
 
   const list = (
@@ -36,6 +33,8 @@ export function OrganizationSelector({
               onClick={() => {
                 onChoose(org);
                 close();
+                // The list is gone: keyboard users go on from the selector itself.
+                button.current?.focus();
               }}
               className={`w-full truncate rounded-md px-3 py-2 text-left text-sm ${
                 isCurrent ? "bg-amber-50 font-medium text-amber-800" : "text-stone-700 hover:bg-stone-100"
@@ -51,8 +50,9 @@ export function OrganizationSelector({
 
   if (collapsed) {
     return (
-      <div ref={wrapper} className="relative px-2">
+      <div className="relative px-2" {...wrapperProps}>
         <button
+          ref={button}
           type="button"
           aria-label={current?.name ?? NONE_CHOSEN}
           aria-expanded={open}
@@ -62,19 +62,22 @@ export function OrganizationSelector({
           {current ? current.name.charAt(0).toUpperCase() : "?"}
         </button>
         {open ? (
-          <div className="absolute left-full top-0 z-40 ml-2 w-60 rounded-lg border border-stone-200 bg-white p-2 shadow-lg">
-            <p className="px-3 pb-1 pt-1 text-xs font-semibold uppercase tracking-wide text-stone-500">
-              Organización
-            </p>
-            {list}
-          </div>
+          <Flyout anchor={wrapperProps.ref} align="top">
+            <div className="w-60 rounded-lg border border-stone-200 bg-white p-2 shadow-lg">
+              <p className="px-3 pb-1 pt-1 text-xs font-semibold uppercase tracking-wide text-stone-500">
+                Organización
+              </p>
+              {list}
+            </div>
+          </Flyout>
         ) : null}
       </div>
     );
   }
   return (
-    <div ref={wrapper} className="relative px-3">
+    <div className="relative px-3" {...wrapperProps}>
       <button
+        ref={button}
         type="button"
         aria-expanded={open}
         onClick={() => setOpen((shown) => !shown)}

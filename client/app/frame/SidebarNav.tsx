@@ -1,8 +1,8 @@
 import { Link } from "@tanstack/react-router";
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useState } from "react";
 import { Icon } from "../../ui";
+import { Flyout, useFlyout } from "./Flyout";
 import { badgeText, isLinkActive, isSectionActive, type SidebarItem, type SidebarSection } from "./sidebar";
-import { useOutsidePress } from "./useOutsidePress";
 
 const LINK = "flex items-center gap-3 rounded-lg px-3 py-2 text-sm transition-colors";
 const IDLE = "text-stone-600 hover:bg-stone-100 hover:text-stone-900";
@@ -11,7 +11,9 @@ const ACTIVE = "bg-amber-50 font-medium text-amber-800";
 function Badge({ count, compact }: { count: number; compact: boolean }) {
   const position = compact ? "absolute -right-0.5 -top-0.5 px-1 text-[10px]" : "ml-auto px-2 text-xs";
   return (
-    <span className={`${position} rounded-full bg-amber-600 py-0.5 font-semibold leading-none text-white`}>
+    <span
+      className={`${position} rounded-full bg-amber-700 py-0.5 dark:bg-amber-600 font-semibold leading-none text-white`}
+    >
       {badgeText(count)}
     </span>
   );
@@ -89,29 +91,25 @@ export function SidebarSectionNav({
     if (active) setOpen(true);
   }, [active]);
 
-  const [flyout, setFlyout] = useState(false);
-  const wrapper = useRef<HTMLDivElement>(null);
-  const closeFlyout = useCallback(() => setFlyout(false), []);
-  useOutsidePress(wrapper, flyout, closeFlyout);
+  const flyout = useFlyout({ openOnHover: true });
 
   const tone = active ? "text-amber-800" : "text-stone-600 hover:bg-stone-100 hover:text-stone-900";
   if (collapsed) {
     return (
-      // biome-ignore lint/a11y/noStaticElementInteractions: hover only mirrors the focusable button's flyout
-      <div ref={wrapper} className="relative" onMouseEnter={() => setFlyout(true)} onMouseLeave={closeFlyout}>
+      <div className="relative" {...flyout.wrapperProps}>
         <button
+          ref={flyout.button}
           type="button"
           aria-label={section.label}
-          aria-expanded={flyout}
+          aria-expanded={flyout.open}
           title={section.label}
-          onClick={() => setFlyout((shown) => !shown)}
+          onClick={() => flyout.setOpen((shown) => !shown)}
           className={`${LINK} w-full justify-center ${active ? "bg-amber-50" : ""} ${tone}`}
         >
           <Icon name={section.icon} className="shrink-0" />
         </button>
-        {flyout ? (
-          // The padding bridges the gap so the pointer can travel from the button into the flyout.
-          <div className="absolute left-full top-0 z-40 pl-2">
+        {flyout.open ? (
+          <Flyout anchor={flyout.wrapperProps.ref} align="top">
             <nav
               aria-label={section.label}
               className="w-56 rounded-lg border border-stone-200 bg-white p-2 shadow-lg"
@@ -119,9 +117,9 @@ export function SidebarSectionNav({
               <p className="px-3 pb-1 pt-1 text-xs font-semibold uppercase tracking-wide text-stone-500">
                 {section.label}
               </p>
-              <SectionChildren section={section} path={path} onChoose={closeFlyout} />
+              <SectionChildren section={section} path={path} onChoose={flyout.close} />
             </nav>
-          </div>
+          </Flyout>
         ) : null}
       </div>
     );

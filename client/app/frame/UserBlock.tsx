@@ -1,6 +1,6 @@
 import { Link } from "@tanstack/react-router";
-import { useState } from "react";
 import { Avatar, Icon } from "../../ui";
+import { Flyout, useFlyout } from "./Flyout";
 
 export interface UserBlockProps {
   user: { firstName: string; lastName: string; email: string };
@@ -31,7 +31,7 @@ function Actions({ onLogout }: { onLogout: () => void }) {
 }
 
 export function UserBlock({ user, onLogout, collapsed }: UserBlockProps) {
-  const [flyout, setFlyout] = useState(false);
+  const flyout = useFlyout({ openOnHover: true });
   const fullName = `${user.firstName} ${user.lastName}`;
   const identity = (
     <div className="min-w-0">
@@ -41,30 +41,26 @@ export function UserBlock({ user, onLogout, collapsed }: UserBlockProps) {
   );
   if (collapsed) {
     return (
-      // biome-ignore lint/a11y/noStaticElementInteractions: hover only mirrors the focusable button's flyout
-      <div
-        className="relative flex justify-center"
-        onMouseEnter={() => setFlyout(true)}
-        onMouseLeave={() => setFlyout(false)}
-      >
+      <div className="relative flex justify-center" {...flyout.wrapperProps}>
         <button
+          ref={flyout.button}
           type="button"
           aria-label="Opciones de usuario"
-          aria-expanded={flyout}
-          onClick={() => setFlyout((shown) => !shown)}
+          aria-expanded={flyout.open}
+          onClick={() => flyout.setOpen((shown) => !shown)}
           className="rounded-full"
         >
           <Avatar firstName={user.firstName} lastName={user.lastName} size="sm" />
         </button>
-        {flyout ? (
-          <div className="absolute bottom-0 left-full z-40 pl-2">
+        {flyout.open ? (
+          <Flyout anchor={flyout.wrapperProps.ref} align="bottom">
             <div className="w-60 rounded-lg border border-stone-200 bg-white p-3 shadow-lg">
               {identity}
               <div className="mt-2 border-t border-stone-100 pt-2">
                 <Actions onLogout={onLogout} />
               </div>
             </div>
-          </div>
+          </Flyout>
         ) : null}
       </div>
     );

@@ -108,6 +108,31 @@ describe("sidebar entries on screen", () => {
     expect(screen.queryByRole("navigation", { name: "Multimedia" })).not.toBeInTheDocument();
   });
 
+  it("opens a collapsed section's flyout on focus; Tab enters it, Escape closes it back to the button", async () => {
+    await renderAt("/dashboard", () => (
+      <>
+        <SidebarSectionNav section={worship} path="/dashboard" collapsed />
+        <button type="button">después</button>
+      </>
+    ));
+    const button = screen.getByRole("button", { name: "Multimedia" });
+    await userEvent.tab();
+    expect(button).toHaveFocus();
+    expect(button).toHaveAttribute("aria-expanded", "true");
+    await userEvent.tab();
+    expect(screen.getByRole("link", { name: "Cantos" })).toHaveFocus();
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("navigation", { name: "Multimedia" })).not.toBeInTheDocument();
+    expect(button).toHaveFocus();
+
+    await userEvent.keyboard("{Enter}");
+    await userEvent.tab();
+    await userEvent.tab();
+    await userEvent.tab();
+    expect(screen.getByRole("button", { name: "después" })).toHaveFocus();
+    expect(screen.queryByRole("navigation", { name: "Multimedia" })).not.toBeInTheDocument();
+  });
+
   it("names a collapsed item by its label and shows its badge", async () => {
     const item = {
       kind: "item",

@@ -1,13 +1,20 @@
-import { Outlet } from "@tanstack/react-router";
+import { Outlet, useMatches } from "@tanstack/react-router";
+import { ProtectedRoute } from "../../features/auth";
 import { NotFoundPage } from "../../ui";
 import { AppLayout } from "./AppLayout";
 
-/** The frame's screen: whatever route is open, drawn inside `AppLayout`. */
+/**
+ * The frame's screen: whatever route is open, drawn inside `AppLayout`. For a guarded screen the
+ * session is decided around the frame, so nobody signed out ever sees the sidebar.
+ */
 export function FrameScreen() {
+  const guarded = useMatches({ select: (matches) => matches.some((match) => match.staticData.session) });
   return (
-    <AppLayout>
-      <Outlet />
-    </AppLayout>
+    <ProtectedRoute active={guarded}>
+      <AppLayout>
+        <Outlet />
+      </AppLayout>
+    </ProtectedRoute>
   );
 }
 

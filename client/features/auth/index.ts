@@ -3,6 +3,7 @@ import { AuthProvider } from "./AuthContext";
 import { authRoutes } from "./routes";
 
 export { type AuthContextValue, AuthProvider, useAuth } from "./AuthContext";
+export { sessionGuard } from "./guard";
 export { ProtectedRoute } from "./ProtectedRoute";
 export type { User } from "./types";
 

@@ -1,5 +1,7 @@
-import { createRoute, redirect } from "@tanstack/react-router";
+import { createRoute, Navigate, redirect } from "@tanstack/react-router";
+import type { ComponentType } from "react";
 import { rootRoute } from "../../lib/routing/routes";
+import { useAuth } from "./AuthContext";
 import { ForgotPasswordPage } from "./ForgotPasswordPage";
 import { LoginPage } from "./LoginPage";
 import { RegisterPage } from "./RegisterPage";
@@ -10,6 +12,18 @@ import { VerifyEmailPage } from "./VerifyEmailPage";
 const skipWhenSignedIn = ({ context }: { context: { api: { getAccessToken(): string | null } } }) => {
   if (context.api.getAccessToken() !== null) throw redirect({ to: "/dashboard" });
 };
+
+/**
+ * The sign-in and sign-up screens while nobody is signed in. The browser edition starts with no
+ * token even when its session cookie is valid: the form shows until the start-up restore signs
+ * the user in, and then the dashboard opens.
+ */
+function signedOutOnly(Screen: ComponentType) {
+  return function SignedOutScreen() {
+    const { isAuthenticated } = useAuth();
+    return isAuthenticated ? <Navigate to="/dashboard" replace /> : <Screen />;
+  };
+}
 
 const indexRoute = createRoute({
   getParentRoute: () => rootRoute,
@@ -23,14 +37,14 @@ const loginRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/login",
   beforeLoad: skipWhenSignedIn,
-  component: LoginPage,
+  component: signedOutOnly(LoginPage),
 });
 
 const registerRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/register",
   beforeLoad: skipWhenSignedIn,
-  component: RegisterPage,
+  component: signedOutOnly(RegisterPage),
 });
 
 const forgotPasswordRoute = createRoute({

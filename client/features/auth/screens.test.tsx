@@ -159,6 +159,22 @@ describe("session at start", () => {
     expect(await screen.findByText("Hola, Ana.")).toBeInTheDocument();
   });
 
+  it.each(["/login", "/register"])(
+    "%s shows its form while the cookie restore runs, then opens the dashboard once signed in",
+    async (path) => {
+      let answer: (response: Response) => void = () => {};
+      const held = new Promise<Response>((resolve) => {
+        answer = resolve;
+      });
+      server.use(http.post(`${API}/api/auth/refresh`, () => held));
+      const { history } = renderApp(path);
+      expect(await screen.findByLabelText("Correo electrónico")).toBeInTheDocument();
+      answer(await authAnswer());
+      expect(await screen.findByText("Hola, Ana.")).toBeInTheDocument();
+      expect(history.location.pathname).toBe("/dashboard");
+    },
+  );
+
   it("sends a signed-out visitor of a guarded screen to /login", async () => {
     const { history } = renderApp("/dashboard");
     await screen.findByRole("heading", { name: "Iniciar sesión" });

@@ -33,6 +33,12 @@ async function restore(client: ApiClient): Promise<RestoreOutcome> {
 }
 
 const restores = new WeakMap<ApiClient, Promise<RestoreOutcome>>();
+const settled = new WeakSet<ApiClient>();
+
+/** Whether this client's start-up restore has answered; from then on the token alone tells. */
+export function restoreSettled(client: ApiClient): boolean {
+  return settled.has(client);
+}
 
 /**
  * Asks the server for the session once per client. A second mount of the session (as React's
@@ -42,7 +48,10 @@ const restores = new WeakMap<ApiClient, Promise<RestoreOutcome>>();
 export function restoreSession(client: ApiClient): Promise<RestoreOutcome> {
   let pending = restores.get(client);
   if (!pending) {
-    pending = restore(client);
+    pending = restore(client).then((outcome) => {
+      settled.add(client);
+      return outcome;
+    });
     restores.set(client, pending);
   }
   return pending;

@@ -1,7 +1,7 @@
-import { createRoute, Outlet } from "@tanstack/react-router";
+import { createRoute } from "@tanstack/react-router";
 import { frameRoute } from "../../lib/routing/routes";
 import { NotFoundPage } from "../../ui";
-import { ProtectedRoute } from "../auth";
+import { sessionGuard } from "../auth";
 
 /**
  * `/organizations/$orgId` inside the frame: every organization-scoped screen hangs below it, so
@@ -14,15 +14,9 @@ export const organizationRoute = createRoute({
 
 /** The same, behind the session guard: for screens that need a signed-in user. */
 export const organizationSessionRoute = createRoute({
+  ...sessionGuard,
   getParentRoute: () => organizationRoute,
   id: "session",
-  component: function OrganizationSession() {
-    return (
-      <ProtectedRoute>
-        <Outlet />
-      </ProtectedRoute>
-    );
-  },
 });
 
 // The organization's own path has no screen: it shows the not-found page inside the frame, as an

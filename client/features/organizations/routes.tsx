@@ -1,6 +1,6 @@
 import { createRoute, lazyRouteComponent } from "@tanstack/react-router";
 import { frameRoute } from "../../lib/routing/routes";
-import { ProtectedRoute } from "../auth";
+import { sessionGuard } from "../auth";
 import { organizationSessionRoute } from "./layout";
 
 // Screens load on first visit, so the sign-in screen's script carries none of them.
@@ -11,13 +11,10 @@ const OrganizationSettingsPage = lazyRouteComponent(
 );
 
 const organizationsRoute = createRoute({
+  ...sessionGuard,
   getParentRoute: () => frameRoute,
   path: "/organizations",
-  component: () => (
-    <ProtectedRoute>
-      <OrganizationsPage />
-    </ProtectedRoute>
-  ),
+  component: OrganizationsPage,
 });
 
 const settingsRoute = createRoute({

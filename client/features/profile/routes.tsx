@@ -1,17 +1,14 @@
 import { createRoute, lazyRouteComponent } from "@tanstack/react-router";
 import { frameRoute } from "../../lib/routing/routes";
-import { ProtectedRoute } from "../auth";
+import { sessionGuard } from "../auth";
 
 const ProfilePage = lazyRouteComponent(() => import("./ProfilePage"), "ProfilePage");
 
 const profileRoute = createRoute({
+  ...sessionGuard,
   getParentRoute: () => frameRoute,
   path: "/profile",
-  component: () => (
-    <ProtectedRoute>
-      <ProfilePage />
-    </ProtectedRoute>
-  ),
+  component: ProfilePage,
 });
 
 export const profileRoutes = [profileRoute] as const;

@@ -6,6 +6,7 @@ import { useAuth } from "../auth";
 import { versionsQuery } from "./api";
 import { ReaderVersionProvider, useReaderVersion } from "./ReaderVersionContext";
 import { SearchInput } from "./SearchInput";
+import { AMBER_ON_PALE } from "./tones";
 import { useWideWindow } from "./useWideWindow";
 import { DEFAULT_PRIMARY_VERSION, startingVersion } from "./versions";
 
@@ -52,7 +53,7 @@ function VersionBadge() {
   return (
     <span
       title="Versión en uso"
-      className="rounded-full bg-amber-100 px-3 py-1 text-xs font-semibold text-amber-800"
+      className={`rounded-full bg-amber-100 px-3 py-1 text-xs font-semibold ${AMBER_ON_PALE}`}
     >
       {version.abbreviation}
     </span>

@@ -1,5 +1,6 @@
 import { type KeyboardEvent, useState } from "react";
 import { quickSearch, referenceLine } from "./quickSearch";
+import { AMBER_FILL } from "./tones";
 import { useWideWindow } from "./useWideWindow";
 
 const MAX_ROWS = 8;
@@ -15,6 +16,12 @@ export function BibleSearchOverlay({ onClose, onNavigate }: BibleSearchOverlayPr
   const wide = useWideWindow();
   const [text, setText] = useState("");
   const [highlight, setHighlight] = useState(0);
+  // Read while rendering, before the field takes the focus: closing gives the focus back there.
+  const [openedFrom] = useState(() => document.activeElement);
+  const close = () => {
+    if (openedFrom instanceof HTMLElement) openedFrom.focus();
+    onClose();
+  };
   const { reference, suggestions } = quickSearch(text);
   const rows = suggestions.slice(0, MAX_ROWS);
 
@@ -25,19 +32,19 @@ export function BibleSearchOverlay({ onClose, onNavigate }: BibleSearchOverlayPr
       reference.chapter,
       reference.verseStart > 1 ? reference.verseStart : undefined,
     );
-    onClose();
+    close();
   };
   const goToBook = (index: number) => {
     const book = rows[index] ?? rows[0];
     if (!book) return;
     onNavigate(book.id, 1, undefined);
-    onClose();
+    close();
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
     if (event.key === "Escape") {
       event.preventDefault();
-      onClose();
+      close();
     } else if (event.key === "Enter") {
       event.preventDefault();
       if (reference) goToReference();
@@ -57,7 +64,7 @@ export function BibleSearchOverlay({ onClose, onNavigate }: BibleSearchOverlayPr
       <button
         type="button"
         aria-label="Cerrar búsqueda"
-        onClick={onClose}
+        onClick={close}
         className="absolute inset-0 h-full w-full cursor-default bg-stone-900/50"
       />
       <div
@@ -80,7 +87,7 @@ export function BibleSearchOverlay({ onClose, onNavigate }: BibleSearchOverlayPr
             aria-label="Referencia"
             className="min-w-0 flex-1 bg-transparent text-base text-stone-900 outline-none"
           />
-          {wide && <kbd className="rounded border border-stone-300 px-1.5 text-xs text-stone-500">ESC</kbd>}
+          {wide && <kbd className="rounded border border-stone-300 px-1.5 text-xs text-stone-600">ESC</kbd>}
         </div>
         <div className="max-h-80 overflow-y-auto py-1">
           {reference ? (
@@ -89,10 +96,10 @@ export function BibleSearchOverlay({ onClose, onNavigate }: BibleSearchOverlayPr
               onClick={goToReference}
               className="flex w-full items-center gap-3 bg-amber-50 px-4 py-2 text-left"
             >
-              <span className="rounded bg-amber-500 px-2 py-0.5 text-xs font-bold text-white">Ir</span>
+              <span className={`rounded px-2 py-0.5 text-xs font-bold ${AMBER_FILL}`}>Ir</span>
               <span className="flex flex-col">
                 <span className="font-semibold text-stone-900">{referenceLine(reference)}</span>
-                <span className="text-xs text-stone-500">Navegar a esta referencia</span>
+                <span className="text-xs text-stone-600">Navegar a esta referencia</span>
               </span>
             </button>
           ) : rows.length > 0 ? (
@@ -110,18 +117,18 @@ export function BibleSearchOverlay({ onClose, onNavigate }: BibleSearchOverlayPr
                   >
                     <span className="w-10 font-bold text-stone-700">{book.abbreviation}</span>
                     <span className="flex-1 text-stone-900">{book.name}</span>
-                    <span className="text-xs text-stone-500">{`${book.chapters} cap.`}</span>
+                    <span className="text-xs text-stone-600">{`${book.chapters} cap.`}</span>
                   </button>
                 </li>
               ))}
             </ul>
           ) : (
             text.trim() !== "" && (
-              <p className="px-4 py-3 text-sm text-stone-500">No se encontraron resultados</p>
+              <p className="px-4 py-3 text-sm text-stone-600">No se encontraron resultados</p>
             )
           )}
         </div>
-        <p className="border-t border-stone-200 px-4 py-2 text-xs text-stone-500">
+        <p className="border-t border-stone-200 px-4 py-2 text-xs text-stone-600">
           Escribe un libro, capítulo o referencia completa. Usa las flechas para navegar y Enter para
           seleccionar.
         </p>

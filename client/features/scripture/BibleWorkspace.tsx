@@ -5,6 +5,7 @@ import { getBookById } from "./books";
 import { ChapterGrid, VerseGrid } from "./NumberGrid";
 import { PeriodicTableGrid } from "./PeriodicTableGrid";
 import { ReadingPane } from "./ReadingPane";
+import { useReadingVersions } from "./useReadingVersions";
 import { useWideWindow } from "./useWideWindow";
 
 type Panel = "navigation" | "reading";
@@ -80,6 +81,8 @@ export function BibleWorkspace({ initialBookId, initialChapter, initialVerse }: 
   }, [searchOpen]);
 
   const book = bookId ? getBookById(bookId) : undefined;
+  const reading = bookId !== undefined && chapter !== undefined && chapter >= 1;
+  const versions = useReadingVersions(reading);
 
   const selectBook = (id: string) => {
     setBookId(id);
@@ -118,7 +121,6 @@ export function BibleWorkspace({ initialBookId, initialChapter, initialVerse }: 
     showAddress(id, ch, verse);
   };
 
-  const reading = bookId !== undefined && chapter !== undefined && chapter >= 1;
   const openSearch = () => setSearchOpen(true);
 
   const navigation = (
@@ -130,7 +132,7 @@ export function BibleWorkspace({ initialBookId, initialChapter, initialVerse }: 
           onClick={openSearch}
           className="flex items-center gap-2 rounded-lg border border-stone-300 px-3 py-1 text-sm text-stone-700 hover:bg-stone-50"
         >
-          Buscar <kbd className="rounded bg-stone-100 px-1 text-xs text-stone-500">Espacio</kbd>
+          Buscar <kbd className="rounded bg-stone-100 px-1 text-xs text-stone-600">Espacio</kbd>
         </button>
       </div>
       <PeriodicTableGrid selectedBookId={bookId} onSelect={selectBook} />
@@ -157,9 +159,10 @@ export function BibleWorkspace({ initialBookId, initialChapter, initialVerse }: 
           targetVerse={targetVerse}
           onStepChapter={stepChapter}
           onVerseCount={setVerseCount}
+          versions={versions}
         />
       ) : (
-        <div className="flex flex-col items-center justify-center gap-2 py-16 text-center text-stone-500">
+        <div className="flex flex-col items-center justify-center gap-2 py-16 text-center text-stone-600">
           <p className="text-base font-medium text-stone-700">Selecciona un libro y capítulo</p>
           <p className="text-sm">
             Presiona <kbd className="rounded border border-stone-300 px-1 text-xs">Espacio</kbd> para búsqueda

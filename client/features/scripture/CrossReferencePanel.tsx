@@ -3,6 +3,7 @@ import { Link } from "@tanstack/react-router";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { Icon } from "../../ui";
 import { crossReferencesQuery } from "./api";
+import { AMBER_TEXT } from "./tones";
 
 interface CrossReferencePanelProps {
   bookId: string;
@@ -32,7 +33,7 @@ export function CrossReferencePanel({ bookId, chapter, verse, onClose }: CrossRe
           <Icon name="close" size={14} />
         </button>
       </div>
-      <p className="text-xs text-stone-500">v. {verse}</p>
+      <p className="text-xs text-stone-600">v. {verse}</p>
       <ul className="flex flex-col gap-1 text-sm">
         {references.data.map((reference) => (
           <li key={`${reference.bookId}-${reference.chapter}-${reference.verse}`}>
@@ -40,7 +41,7 @@ export function CrossReferencePanel({ bookId, chapter, verse, onClose }: CrossRe
               to="/bible/$bookId/$chapter"
               params={{ bookId: reference.bookId, chapter: String(reference.chapter) }}
               search={{ verse: reference.verse }}
-              className="text-amber-700 hover:underline"
+              className={`${AMBER_TEXT} hover:underline`}
             >
               {reference.bookName} {reference.chapter}:{reference.verse}
             </Link>

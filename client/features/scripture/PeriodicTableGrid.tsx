@@ -1,5 +1,8 @@
 import { BookCell } from "./BookCell";
 import { BIBLE_BOOKS, BOOK_CATEGORIES, BOOK_CATEGORY_KEYS } from "./books";
+import { useRovingGrid } from "./useRovingGrid";
+
+const COLUMNS = 11;
 
 interface PeriodicTableGridProps {
   selectedBookId: string | undefined;
@@ -8,6 +11,8 @@ interface PeriodicTableGridProps {
 
 /** The category legend and the 66 book tiles in canonical order. */
 export function PeriodicTableGrid({ selectedBookId, onSelect }: PeriodicTableGridProps) {
+  const selectedIndex = BIBLE_BOOKS.findIndex((book) => book.id === selectedBookId);
+  const cell = useRovingGrid(BIBLE_BOOKS.length, COLUMNS, selectedIndex < 0 ? undefined : selectedIndex);
   return (
     <div className="flex flex-col gap-3">
       <ul className="flex flex-wrap gap-x-3 gap-y-1 text-xs text-stone-600">
@@ -22,8 +27,14 @@ export function PeriodicTableGrid({ selectedBookId, onSelect }: PeriodicTableGri
         ))}
       </ul>
       <div className="grid grid-cols-11 gap-1">
-        {BIBLE_BOOKS.map((book) => (
-          <BookCell key={book.id} book={book} selected={book.id === selectedBookId} onSelect={onSelect} />
+        {BIBLE_BOOKS.map((book, index) => (
+          <BookCell
+            key={book.id}
+            book={book}
+            selected={book.id === selectedBookId}
+            {...cell(index)}
+            onSelect={onSelect}
+          />
         ))}
       </div>
     </div>

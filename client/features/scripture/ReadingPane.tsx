@@ -2,14 +2,14 @@ import { useQuery } from "@tanstack/react-query";
 import { useEffect, useState } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { Alert, Button, Spinner } from "../../ui";
-import { chapterQuery, versionsQuery } from "./api";
+import { chapterQuery } from "./api";
 import { CrossReferencePanel } from "./CrossReferencePanel";
 import { ParallelColumn } from "./ParallelColumn";
-import { useReaderVersion } from "./ReaderVersionContext";
+import { AMBER_FILL, AMBER_TEXT } from "./tones";
+import type { ReadingVersions } from "./useReadingVersions";
 import { useWideWindow } from "./useWideWindow";
 import { VerseText } from "./VerseText";
 import { VersionSelector } from "./VersionSelector";
-import { DEFAULT_PARALLEL_VERSION, DEFAULT_PRIMARY_VERSION, startingVersion } from "./versions";
 
 const ACTIVE_VERSE_MS = 2000;
 
@@ -19,47 +19,29 @@ interface ReadingPaneProps {
   targetVerse: number | undefined;
   onStepChapter: (chapter: number) => void;
   onVerseCount: (count: number) => void;
+  /** The workspace's choice of versions, which outlives the pane. */
+  versions: ReadingVersions;
 }
 
 /** One chapter in the chosen version, optionally beside a second version, with cross-references. */
-export function ReadingPane({ bookId, chapter, targetVerse, onStepChapter, onVerseCount }: ReadingPaneProps) {
+export function ReadingPane({
+  bookId,
+  chapter,
+  targetVerse,
+  onStepChapter,
+  onVerseCount,
+  versions,
+}: ReadingPaneProps) {
   const api = useApiClient();
   const wide = useWideWindow();
-  const versions = useQuery(versionsQuery(api));
-  // A choice the reader made; until then the default, once the server's list is known.
-  const [primaryChoice, setPrimaryChoice] = useState<string>();
-  const [parallelChoice, setParallelChoice] = useState<string>();
-  const [parallelOn, setParallelOn] = useState(false);
+  const { primary, parallel, parallelOn, choosePrimary, chooseParallel, toggleParallel } = versions;
   const [activeVerse, setActiveVerse] = useState<number>();
   const [crossReferenceVerse, setCrossReferenceVerse] = useState<number>();
-
-  // The starting versions are decided once, when the version list first settles: a failed list
-  // that is fetched again (a new selector mounting) must not put the pane back to waiting.
-  const [starting, setStarting] = useState<{ primary: string; parallel: string }>();
-  const listSettled = versions.isSuccess || versions.isError;
-  useEffect(() => {
-    if (!listSettled) return;
-    setStarting(
-      (decided) =>
-        decided ?? {
-          primary: startingVersion(versions.data, DEFAULT_PRIMARY_VERSION, 0),
-          parallel: startingVersion(versions.data, DEFAULT_PARALLEL_VERSION, 1),
-        },
-    );
-  }, [listSettled, versions.data]);
-  const primary = primaryChoice ?? starting?.primary;
-  const parallel = parallelChoice ?? starting?.parallel;
 
   const text = useQuery({
     ...chapterQuery(api, bookId, chapter, primary ?? ""),
     enabled: primary !== undefined && chapter >= 1,
   });
-
-  const { setVersionId } = useReaderVersion();
-  useEffect(() => {
-    setVersionId(primary);
-    return () => setVersionId(undefined);
-  }, [primary, setVersionId]);
 
   const verseCount = text.data?.verses.length ?? 0;
   useEffect(() => {
@@ -105,24 +87,22 @@ export function ReadingPane({ bookId, chapter, targetVerse, onStepChapter, onVer
     <article className="flex flex-col gap-4">
       <header className="flex flex-wrap items-center gap-2">
         <h2 className="mr-2 text-xl font-semibold text-stone-900">
-          {chapterText.book.name} <span className="text-amber-600">{chapterText.chapter}</span>
+          {chapterText.book.name} <span className={AMBER_TEXT}>{chapterText.chapter}</span>
         </h2>
-        <VersionSelector value={primary} onChange={setPrimaryChoice} />
+        <VersionSelector value={primary} onChange={choosePrimary} />
         <button
           type="button"
           aria-label="Modo paralelo"
           aria-pressed={parallelOn}
-          onClick={() => setParallelOn((on) => !on)}
+          onClick={toggleParallel}
           className={`rounded-full border px-3 py-1 text-xs font-semibold ${
-            parallelOn
-              ? "border-amber-500 bg-amber-500 text-white"
-              : "border-stone-300 bg-white text-stone-700"
+            parallelOn ? `border-transparent ${AMBER_FILL}` : "border-stone-300 bg-white text-stone-700"
           }`}
         >
           Paralelo
         </button>
         {parallelOn && parallel !== undefined && (
-          <VersionSelector value={parallel} onChange={setParallelChoice} />
+          <VersionSelector value={parallel} onChange={chooseParallel} />
         )}
       </header>
 

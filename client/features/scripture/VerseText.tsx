@@ -1,4 +1,5 @@
 import type { KeyboardEvent } from "react";
+import { AMBER_TEXT } from "./tones";
 
 interface VerseTextProps {
   verse: number;
@@ -42,7 +43,7 @@ export function VerseText({
         active ? "ring-2 ring-amber-400" : ""
       }`}
     >
-      <sup className="mr-0.5 text-[0.65em] font-bold text-amber-600">{verse}</sup>
+      <sup className={`mr-0.5 text-[0.65em] font-bold ${AMBER_TEXT}`}>{verse}</sup>
       {text}
       {hasAnnotation && (
         <span

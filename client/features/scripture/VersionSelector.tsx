@@ -3,6 +3,7 @@ import { useEffect, useRef, useState } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { Icon } from "../../ui";
 import { versionsQuery } from "./api";
+import { AMBER_ON_PALE } from "./tones";
 import { versionLabel } from "./versions";
 
 interface VersionSelectorProps {
@@ -34,17 +35,19 @@ export function VersionSelector({ value, onChange }: VersionSelectorProps) {
   }, [open]);
 
   const list = versions.data;
+  const label = versionLabel(list, value);
   return (
     <div ref={root} className="relative">
       <button
         type="button"
-        aria-label="Seleccionar versión de la Biblia"
+        // The name holds the shown abbreviation too, so that a voice command naming it finds it.
+        aria-label={`Seleccionar versión de la Biblia: ${label}`}
         aria-haspopup="listbox"
         aria-expanded={open}
         onClick={() => list && setOpen((was) => !was)}
         className="flex items-center gap-1 rounded-full border border-stone-300 bg-white px-3 py-1 text-xs font-semibold text-stone-700 hover:bg-stone-50"
       >
-        <span>{versionLabel(list, value)}</span>
+        <span>{label}</span>
         <Icon name="chevronDown" size={14} />
       </button>
       {open && list && (
@@ -70,11 +73,11 @@ export function VersionSelector({ value, onChange }: VersionSelectorProps) {
                 }
               }}
               className={`flex cursor-pointer items-center justify-between gap-2 px-3 py-2 text-sm hover:bg-stone-50 ${
-                version.id === value ? "bg-amber-50 font-semibold text-amber-800" : "text-stone-700"
+                version.id === value ? `bg-amber-50 font-semibold ${AMBER_ON_PALE}` : "text-stone-700"
               }`}
             >
               <span>{version.name}</span>
-              <span className="text-xs text-stone-500">{version.abbreviation}</span>
+              <span className="text-xs text-stone-600">{version.abbreviation}</span>
             </div>
           ))}
         </div>

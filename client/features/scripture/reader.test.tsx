@@ -72,9 +72,9 @@ describe("Bible reader", { timeout: 30_000 }, () => {
     expect(screen.getByRole("navigation", { name: "Navegación principal" })).toBeInTheDocument();
     expect(asked).toContain("/api/bible/versions/rv1909/books/juan/chapters/3");
     expect(asked.some((path) => path.includes("rvr1960"))).toBe(false);
-    expect(screen.getByRole("button", { name: "Seleccionar versión de la Biblia" })).toHaveTextContent(
-      "RV1909",
-    );
+    expect(
+      screen.getByRole("button", { name: "Seleccionar versión de la Biblia: RV1909" }),
+    ).toHaveTextContent("RV1909");
     expect(screen.getByTitle("Versión en uso")).toHaveTextContent("RV1909");
 
     await userEvent.click(screen.getByRole("button", { name: "Modo paralelo" }));
@@ -88,10 +88,47 @@ describe("Bible reader", { timeout: 30_000 }, () => {
     renderApp("/bible/juan/3");
     await shown("Texto Juan 3:1");
     expect(asked).toContain("/api/bible/versions/rvr1960/books/juan/chapters/3");
-    const pill = screen.getByRole("button", { name: "Seleccionar versión de la Biblia" });
+    const pill = screen.getByRole("button", { name: "Seleccionar versión de la Biblia: RVR1960" });
     expect(pill).toHaveTextContent("RVR1960");
     await userEvent.click(pill);
     expect(screen.queryByRole("listbox")).toBeNull();
+  });
+
+  it("keeps the chosen versions while the pane is away on a narrow window", async () => {
+    const asked = bibleServer(() => HttpResponse.json({ data: VERSIONS }));
+    renderApp("/bible/juan/3");
+    await shown("Texto Juan 3:1");
+    await userEvent.click(screen.getByRole("button", { name: /^Seleccionar versión de la Biblia/ }));
+    await userEvent.click(screen.getByRole("option", { name: /King James Version/ }));
+    await userEvent.click(screen.getByRole("button", { name: "Modo paralelo" }));
+    await userEvent.click(
+      screen.getAllByRole("button", { name: /^Seleccionar versión de la Biblia/ })[1] as HTMLElement,
+    );
+    await userEvent.click(screen.getByRole("option", { name: /Reina-Valera 1909/ }));
+
+    const kept = async (chapter: number) => {
+      await shown(`Texto Juan ${chapter}:1`);
+      expect(asked).toContain(`/api/bible/versions/kjv/books/juan/chapters/${chapter}`);
+      expect(screen.getByRole("button", { name: "Modo paralelo" })).toHaveAttribute("aria-pressed", "true");
+      expect(
+        screen
+          .getAllByRole("button", { name: /^Seleccionar versión de la Biblia/ })
+          .map((b) => b.textContent),
+      ).toEqual(["KJV", "RV1909"]);
+    };
+    // The "Libros" tab takes the pane away; a chapter picked there brings it back.
+    await userEvent.click(screen.getByRole("tab", { name: "Libros" }));
+    await userEvent.click(
+      within(screen.getByRole("region", { name: "Juan — Capítulos" })).getByRole("button", { name: "4" }),
+    );
+    await kept(4);
+    // A book tile clears the chapter until one is picked.
+    await userEvent.click(screen.getByRole("tab", { name: "Libros" }));
+    await userEvent.click(screen.getByTitle("Juan"));
+    await userEvent.click(
+      within(screen.getByRole("region", { name: "Juan — Capítulos" })).getByRole("button", { name: "5" }),
+    );
+    await kept(5);
   });
 
   it("steps chapters within the book only", async () => {

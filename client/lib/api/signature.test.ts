@@ -1,17 +1,23 @@
 import vectors from "../../../contract/vectors/request-signature.json";
 import { EMPTY_BODY_TEXT, sha256Hex, signatureMessage, signRequest } from "./signature";
 
+// What the API client signs of a vector's body: an upload's multipart form counts as no body.
+function signedBodyText(vector: { body: string | null; contentType?: string }): string | undefined {
+  if (vector.contentType?.startsWith("multipart/form-data")) return undefined;
+  return vector.body ?? undefined;
+}
+
 describe("request signature", () => {
   describe.each(vectors.cases)("$name", (vector) => {
     const input = {
       timestamp: vector.timestamp,
       method: vector.method,
       path: vector.path,
-      bodyText: vector.body ?? undefined,
+      bodyText: signedBodyText(vector),
     };
 
     it("digests the body text", async () => {
-      expect(await sha256Hex(vector.body ?? EMPTY_BODY_TEXT)).toBe(vector.bodyDigest);
+      expect(await sha256Hex(input.bodyText ?? EMPTY_BODY_TEXT)).toBe(vector.bodyDigest);
     });
 
     it("builds the signed message", async () => {

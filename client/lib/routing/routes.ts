@@ -1,6 +1,13 @@
 import { createRootRouteWithContext, createRoute, Outlet } from "@tanstack/react-router";
 import type { ApiClient } from "../api/client";
 
+declare module "@tanstack/react-router" {
+  interface StaticDataRouteOption {
+    /** The screen needs a signed-in user: the frame waits for the session and guards it. */
+    session?: boolean;
+  }
+}
+
 /** What every route's guards and loaders receive. */
 export interface RouterContext {
   api: ApiClient;

@@ -1,5 +1,8 @@
 #include "app/config.hpp"
 
+#include <stdexcept>
+#include "core/address.hpp"
+
 namespace orvanta {
 namespace {
 
@@ -10,6 +13,10 @@ std::filesystem::path default_data_dir(const Settings& settings) {
 }
 
 }  // namespace
+
+bool Config::public_address_is_loopback() const {
+  return public_url.empty() ? is_loopback_host(address) : is_loopback_url(public_url);
+}
 
 Config load_config(const Settings& settings) {
   Config config{settings};
@@ -25,8 +32,15 @@ Config load_config(const Settings& settings) {
   if (config.require_signature && config.signing_key.empty())
     throw ConfigError("ORVANTA_REQUIRE_SIGNATURE necesita ORVANTA_SIGNING_KEY");
   config.public_url = settings.address("ORVANTA_PUBLIC_URL", "");
+  try {
+    config.trusted_proxies = http::TrustedProxies::parse(settings.text("ORVANTA_TRUSTED_PROXIES", ""));
+  } catch (const std::invalid_argument& e) {
+    throw ConfigError(e.what());
+  }
   config.request_timeout_ms = settings.number("ORVANTA_REQUEST_TIMEOUT_MS", config.request_timeout_ms, 100, 3'600'000);
   config.db_busy_timeout_ms = settings.number("ORVANTA_DB_BUSY_TIMEOUT_MS", config.db_busy_timeout_ms, 0, 600'000);
+  // At least once a minute, so a socket never outlives its session by more than that.
+  config.session_check_ms = settings.number("ORVANTA_SESSION_CHECK_MS", config.session_check_ms, 100, 60'000);
   config.demo_password = settings.text("ORVANTA_DEMO_PASSWORD", "");
   return config;
 }

@@ -1,9 +1,11 @@
 #include "admin/module.hpp"
 #include "app/health.hpp"
 #include "app/module.hpp"
+#include "audit/module.hpp"
 #include "auth/module.hpp"
 #include "billing/module.hpp"
 #include "community/module.hpp"
+#include "http/shared_limiter.hpp"
 #include "mail/mailer.hpp"
 #include "organizations/module.hpp"
 #include "realtime/pg_fanout.hpp"
@@ -16,8 +18,10 @@ std::vector<Module> all_modules() {
   return {
       {"mail", mail::mail_migrations(), {}, {}},
       {"realtime", realtime::realtime_migrations(), {}, {}},
+      {"limits", http::rate_limit_migrations(), {}, {}},
       health_module(),
       auth::module(),
+      audit::module(),
       scripture::module(),
       organizations::module(),
       storage::module(),

@@ -6,6 +6,7 @@
 #include "core/log.hpp"
 #include "db/database.hpp"
 #include "http/listener.hpp"
+#include "http/shared_limiter.hpp"
 #include "mail/mailer.hpp"
 #include "mail/settings.hpp"
 #include "realtime/hub.hpp"
@@ -15,7 +16,9 @@ namespace orvanta::app {
 
 struct Runtime::Parts {
   Parts(const Config& c, db::Database& database)
-      : config(c), mailer(database, mail::read_smtp_settings(c.settings)), services{config, database, mailer, hub} {}
+      : config(c),
+        mailer(database, mail::read_smtp_settings(c.settings, c.public_address_is_loopback())),
+        services{config, database, mailer, hub} {}
 
   const Config& config;
   realtime::Hub hub;
@@ -31,6 +34,9 @@ struct Runtime::Parts {
 Runtime::Runtime(const Config& config, db::Database& db, const std::vector<Module>& modules)
     : parts_(std::make_unique<Parts>(config, db)) {
   auto& p = *parts_;
+  // Several servers may share one PostgreSQL database: their limits count there.
+  p.services.limiters =
+      db.backend() == db::Backend::postgres ? http::database_limiters(db) : http::in_memory_limiters();
   http::Router router = install_modules(modules, p.services);
 
   if (db.backend() == db::Backend::postgres) {
@@ -45,13 +51,18 @@ Runtime::Runtime(const Config& config, db::Database& db, const std::vector<Modul
   settings.require_signature = config.require_signature;
   settings.public_origin = config.public_url.empty() ? "" : http::origin_of(config.public_url);
   settings.client_dir = config.client_dir;
+  // The client pages the mails link to: their address is the one-use token.
+  settings.secret_pages = {"/reset-password/{token}", "/verify-email/{token}"};
+  settings.trusted_proxies = config.trusted_proxies;
+  settings.limiters = p.services.limiters;
   auto app = std::make_shared<const http::App>(settings, std::move(router), p.services.authenticator);
 
   p.io_threads = std::min(config.threads, 2);
   const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(config.address), config.port);
   p.server = std::make_unique<http::Server>(
       p.io, endpoint, app, p.hub,
-      http::ServerSettings{std::chrono::milliseconds(config.request_timeout_ms), config.threads});
+      http::ServerSettings{std::chrono::milliseconds(config.request_timeout_ms), config.threads,
+                           std::chrono::milliseconds(config.session_check_ms)});
   const auto bound = p.server->local_endpoint();
   p.port = bound.port();
   p.listening_url = "http://" + bound.address().to_string() + ":" + std::to_string(p.port);

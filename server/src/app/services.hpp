@@ -31,6 +31,9 @@ struct Services {
   std::string public_url;
   // Installed by the auth module: resolves access tokens for authenticated routes and sockets.
   http::Authenticator authenticator;
+  // Where rate limits count: this process's memory, or on PostgreSQL the database, so that
+  // several servers share one count.
+  http::LimiterFactory limiters = http::in_memory_limiters();
   // Objects a module keeps alive while the server runs (background work, caches).
   std::vector<std::shared_ptr<void>> keep_alive;
   // Installed by the storage module: upload forms, signed addresses and stored files.

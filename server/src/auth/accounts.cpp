@@ -22,15 +22,15 @@ void require(const std::optional<std::string>& failure) {
 
 }  // namespace
 
-Accounts::Accounts(db::Database& db, TokenService& tokens, mail::Mailer& mailer, BaseUrl base_url, Clock clock)
+Accounts::Accounts(db::Database& db, TokenService& tokens, mail::Mailer& mailer, BaseUrl base_url,
+                   const http::LimiterFactory& limiters, Clock clock)
     : db_(db),
       tokens_(tokens),
       mailer_(mailer),
       base_url_(std::move(base_url)),
       clock_(clock),
-      failures_by_address_(5, 15 * kMinute, clock),
-      failures_by_peer_(20, 15 * kMinute, clock),
-      resets_by_address_(3, 60 * kMinute, clock) {}
+      sign_in_throttle_(limiters),
+      resets_by_address_(limiters("password reset links by e-mail address", 3, 60 * kMinute)) {}
 
 std::pair<User, IssuedTokens> Accounts::register_user(const Registration& r) {
   require(check_first_name(r.first_name));
@@ -53,18 +53,17 @@ std::pair<User, IssuedTokens> Accounts::register_user(const Registration& r) {
 }
 
 std::pair<User, IssuedTokens> Accounts::login(const std::string& email, const std::string& password,
-                                              const std::string& peer) {
+                                              const std::string& client) {
   const std::string key = email_key(email);
-  if (failures_by_address_.exceeded(key) || failures_by_peer_.exceeded(peer))
+  if (!sign_in_throttle_.allowed(key, client))
     throw HttpError(429, "Demasiadas solicitudes, espera un momento e inténtalo de nuevo");
   const auto found = db_.read([&](db::Session& s) { return find_credentials(s, key); });
   const bool ok = !found ? (verify_against_dummy(password), false) : verify_password(found->password_hash, password);
   if (!ok) {
-    failures_by_address_.record(key);
-    failures_by_peer_.record(peer);
+    sign_in_throttle_.failed(key, client);
     throw HttpError(401, kWrongCredentials);
   }
-  failures_by_address_.clear(key);
+  sign_in_throttle_.succeeded(key, client);
   auto issued = db_.transaction([&](db::Session& s) { return tokens_.start_session(s, found->user.id); });
   return {found->user, issued};
 }
@@ -90,7 +89,7 @@ void Accounts::request_password_reset(const std::string& email) {
   require(check_email(email));
   const std::string key = email_key(email);
   // Beyond a few links per hour for one address, further requests send nothing (and say the same).
-  if (!resets_by_address_.try_record(key)) return;
+  if (!resets_by_address_->try_record(key)) return;
   db_.transaction([&](db::Session& s) {
     const auto user = find_user_by_email(s, key);
     if (!user) return;
@@ -106,15 +105,40 @@ void Accounts::request_password_reset(const std::string& email) {
   mailer_.notify();
 }
 
+EndedSessions Accounts::replace_password(db::Session& s, const std::string& user_id, const std::string& hash,
+                                         const std::optional<std::string>& keep) {
+  const auto now = clock_();
+  set_password_hash(s, user_id, hash, now);
+  // A reset link mailed before is for the old password: none of them may set another one.
+  spend_one_time_tokens(s, user_id, "reset-password", now);
+  // Whoever knew the old password is signed out everywhere (but where it was just changed).
+  return keep ? tokens_.revoke_others(s, user_id, *keep, "password changed")
+              : tokens_.revoke_all(s, user_id, "password reset");
+}
+
 void Accounts::reset_password(const std::string& token, const std::string& password) {
   require(check_password(password));
-  db_.transaction([&](db::Session& s) {
+  const auto ended = db_.transaction([&](db::Session& s) {
     const auto user_id = consume_one_time_token(s, token, "reset-password", clock_());
     if (!user_id) throw HttpError(400, "El enlace para restablecer la contraseña no es válido o ha expirado");
-    set_password_hash(s, *user_id, hash_password(password), clock_());
-    // Whoever knew the old password is signed out everywhere.
-    tokens_.revoke_all(s, *user_id, "password reset");
+    return replace_password(s, *user_id, hash_password(password), std::nullopt);
   });
+  tokens_.announce(ended);
+}
+
+void Accounts::change_password(const http::Principal& caller, const std::string& current_password,
+                               const std::string& new_password) {
+  if (current_password.empty()) throw HttpError(400, "La contraseña actual es obligatoria");
+  require(check_password(new_password));
+  const auto stored = db_.read([&](db::Session& s) { return find_password_hash(s, caller.user_id); });
+  if (!stored) throw HttpError(401, http::text::unauthenticated);
+  // 400, not 401, when wrong: the caller is signed in, so this is bad input, not a lost session.
+  if (!verify_password(*stored, current_password)) throw HttpError(400, "La contraseña actual no es correcta");
+  // Hashing is slow; it stays outside the transaction so no connection is held meanwhile.
+  const std::string hash = hash_password(new_password);
+  const auto ended =
+      db_.transaction([&](db::Session& s) { return replace_password(s, caller.user_id, hash, caller.session_id); });
+  tokens_.announce(ended);
 }
 
 void Accounts::verify_email(const std::string& token) {

@@ -9,6 +9,7 @@
 #include "auth/users.hpp"
 #include "db/database.hpp"
 #include "mail/mailer.hpp"
+#include "realtime/hub.hpp"
 
 namespace orvanta::auth {
 namespace {
@@ -66,6 +67,15 @@ ALTER TABLE users ADD COLUMN account_role TEXT NOT NULL DEFAULT 'student'
   CHECK (account_role IN ('student', 'teacher', 'admin', 'superadmin'));
 )sql";
 
+// A session ends at the refresh lifetime counted from its sign-in or its last rotation; a
+// replaced refresh token keeps the salt its successors were derived from, for the grace window.
+const char* const kSessionEndSchema = R"sql(
+ALTER TABLE auth_sessions ADD COLUMN ends_at BIGINT NOT NULL DEFAULT 0;
+UPDATE auth_sessions SET ends_at = COALESCE(
+  (SELECT MAX(r.expires_at) FROM refresh_tokens r WHERE r.session_id = auth_sessions.id), created_at);
+ALTER TABLE refresh_tokens ADD COLUMN successor_salt TEXT;
+)sql";
+
 struct DemoUser {
   const char* first_name;
   const char* last_name;
@@ -85,13 +95,18 @@ constexpr DemoUser kDemoUsers[] = {
 app::Module module() {
   return {
       "auth",
-      {{"auth/001-accounts", kAccountsSchema, std::nullopt}, {"auth/002-profile", kProfileSchema, std::nullopt}},
+      {{"auth/001-accounts", kAccountsSchema, std::nullopt},
+       {"auth/002-profile", kProfileSchema, std::nullopt},
+       {"auth/003-session-end", kSessionEndSchema, std::nullopt}},
       [](http::Router& router, app::Services& services) {
         const auto lifetimes = read_token_lifetimes(services.config.settings);
         // The services live as long as the router's handlers, which refer to them.
-        auto tokens = std::make_shared<TokenService>(services.db, lifetimes);
-        auto accounts = std::make_shared<Accounts>(services.db, *tokens, services.mailer,
-                                                   [&services] { return services.public_url; });
+        // Sockets opened with a session close when it ends, on every server.
+        auto tokens = std::make_shared<TokenService>(
+            services.db, lifetimes, system_now_ms,
+            [&hub = services.hub](const EndedSessions& ended) { hub.end_sessions(ended.user_id, ended.session_ids); });
+        auto accounts = std::make_shared<Accounts>(
+            services.db, *tokens, services.mailer, [&services] { return services.public_url; }, services.limiters);
         add_routes(router, services, accounts, tokens, lifetimes);
         services.authenticator = [tokens](std::string_view token) { return tokens->authenticate(token); };
       },

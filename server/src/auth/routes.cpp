@@ -2,7 +2,6 @@
 
 #include <variant>
 
-#include "auth/passwords.hpp"
 #include "auth/rules.hpp"
 #include "auth/store.hpp"
 #include "core/time.hpp"
@@ -94,7 +93,7 @@ void add_session_routes(http::Router& router, const CookiePolicy& policy, std::s
     const std::string email = body.required_text("email", "El correo electrónico es obligatorio");
     const std::string password = body.required_text("password", "La contraseña es obligatoria");
     if (password.empty()) throw HttpError(400, "La contraseña es obligatoria");
-    auto [user, issued] = accounts->login(email, password, c.request.peer);
+    auto [user, issued] = accounts->login(email, password, c.client);
     return session_answer(policy, user, issued);
   });
 
@@ -169,7 +168,7 @@ void add_session_routes(http::Router& router, const CookiePolicy& policy, std::s
       http::RouteOptions{.rate = sensitive.rate, .secret_path = true});
 }
 
-void add_profile_routes(http::Router& router, db::Database& db, std::shared_ptr<TokenService> tokens) {
+void add_profile_routes(http::Router& router, db::Database& db, std::shared_ptr<Accounts> accounts) {
   const auto signed_in = http::signed_in();
   // Each attempt costs a password hash, and a stolen session could guess the password here.
   http::RouteOptions password_change = signed_in;
@@ -199,27 +198,13 @@ void add_profile_routes(http::Router& router, db::Database& db, std::shared_ptr<
       },
       signed_in);
 
-  // Checks the current password (400 when wrong: the caller is signed in, so this is bad input,
-  // not a lost session), stores the new one and signs out every other session of the user.
+  // Checks the current password, stores the new one and signs out every other session of the user.
   router.add(
       "PATCH", "/api/users/me/password",
-      [&db, tokens](Context& c) {
+      [accounts](Context& c) {
         JsonFields body(c.request.body, {"currentPassword", "newPassword"});
-        const std::string current_password = body.text("currentPassword").value_or("");
-        const std::string new_password = body.text("newPassword").value_or("");
-        if (current_password.empty()) throw HttpError(400, "La contraseña actual es obligatoria");
-        if (auto failure = check_password(new_password)) throw HttpError(400, *failure);
-        const auto& caller = c.user();
-        const auto stored = db.read([&](db::Session& s) { return find_password_hash(s, caller.user_id); });
-        if (!stored) throw HttpError(401, http::text::unauthenticated);
-        // Hashing is slow; it stays outside the transaction so no connection is held meanwhile.
-        if (!verify_password(*stored, current_password)) throw HttpError(400, "La contraseña actual no es correcta");
-        const std::string hash = hash_password(new_password);
-        db.transaction([&](db::Session& s) {
-          set_password_hash(s, caller.user_id, hash, system_now_ms());
-          // Whoever signed in elsewhere with the old password is signed out; this session stays.
-          tokens->revoke_others(s, caller.user_id, caller.session_id, "password changed");
-        });
+        accounts->change_password(c.user(), body.text("currentPassword").value_or(""),
+                                  body.text("newPassword").value_or(""));
         return http::data_response(nullptr);
       },
       password_change);
@@ -230,8 +215,8 @@ void add_profile_routes(http::Router& router, db::Database& db, std::shared_ptr<
 void add_routes(http::Router& router, app::Services& services, std::shared_ptr<Accounts> accounts,
                 std::shared_ptr<TokenService> tokens, const TokenLifetimes& lifetimes) {
   const CookiePolicy policy{services.config.public_url.starts_with("https://"), lifetimes.refresh_ms / 1000};
-  add_session_routes(router, policy, std::move(accounts), tokens);
-  add_profile_routes(router, services.db, std::move(tokens));
+  add_session_routes(router, policy, accounts, std::move(tokens));
+  add_profile_routes(router, services.db, std::move(accounts));
 }
 
 }  // namespace orvanta::auth

@@ -117,4 +117,9 @@ std::optional<std::string> consume_one_time_token(db::Session& s, std::string_vi
   return found.one().text(0);
 }
 
+void spend_one_time_tokens(db::Session& s, const std::string& user_id, std::string_view purpose, std::int64_t now) {
+  s.execute("UPDATE one_time_tokens SET used_at = $1 WHERE user_id = $2 AND purpose = $3 AND used_at IS NULL",
+            {now, user_id, std::string(purpose)});
+}
+
 }  // namespace orvanta::auth

@@ -44,5 +44,7 @@ void insert_one_time_token(db::Session& s, std::string_view token, std::string_v
 // spent (of two uses at once, one wins).
 std::optional<std::string> consume_one_time_token(db::Session& s, std::string_view token, std::string_view purpose,
                                                   std::int64_t now);
+// Marks every unused token of the user for that purpose used (e.g. all reset links).
+void spend_one_time_tokens(db::Session& s, const std::string& user_id, std::string_view purpose, std::int64_t now);
 
 }  // namespace orvanta::auth

@@ -1,34 +1,66 @@
 #include "auth/tokens.hpp"
 
+#include <algorithm>
+
 #include "core/crypto.hpp"
 #include "core/log.hpp"
+#include "http/errors.hpp"
 
 namespace orvanta::auth {
+namespace {
 
-TokenService::TokenService(db::Database& db, TokenLifetimes lifetimes, Clock clock)
-    : db_(db), lifetimes_(lifetimes), clock_(std::move(clock)) {}
+struct Successors {
+  std::string access_token;
+  std::string refresh_token;
+};
 
-std::string TokenService::issue_access(db::Session& s, const std::string& session_id, std::int64_t now) {
-  std::string token = crypto::random_token();
-  s.execute("INSERT INTO access_tokens (token_hash, session_id, expires_at) VALUES ($1, $2, $3)",
-            {crypto::token_hash(token), session_id, now + lifetimes_.access_ms});
-  return token;
+// The pair that replaces a refresh token is derived from that token and a random salt kept
+// beside its hash, so that it can be handed out again during the grace window without being
+// stored: the database alone (hashes and salt) cannot rebuild it, nor can the old token alone.
+Successors successors_of(std::string_view refresh_token, std::string_view salt) {
+  return {crypto::derive_token(refresh_token, "access." + std::string(salt)),
+          crypto::derive_token(refresh_token, "refresh." + std::string(salt))};
 }
 
-std::string TokenService::issue_refresh(db::Session& s, const std::string& session_id, std::int64_t now) {
-  std::string token = crypto::random_token();
+std::vector<std::string> first_column(const db::Result& result) {
+  std::vector<std::string> values;
+  for (const auto& row : result.rows) values.push_back(row.text(0));
+  return values;
+}
+
+}  // namespace
+
+TokenService::TokenService(db::Database& db, TokenLifetimes lifetimes, Clock clock, OnEnded on_ended)
+    : db_(db),
+      lifetimes_(lifetimes),
+      clock_(std::move(clock)),
+      on_ended_(std::move(on_ended)),
+      renewals_(kRenewalsPerWindow, kRenewalWindowMs, clock_) {}
+
+std::int64_t TokenService::access_expiry(std::int64_t now, std::int64_t session_end) const {
+  return std::min(now + lifetimes_.access_ms, session_end);
+}
+
+void TokenService::insert_access(db::Session& s, const std::string& session_id, const std::string& token,
+                                 std::int64_t expires_at) {
+  s.execute("INSERT INTO access_tokens (token_hash, session_id, expires_at) VALUES ($1, $2, $3)",
+            {crypto::token_hash(token), session_id, expires_at});
+}
+
+void TokenService::insert_refresh(db::Session& s, const std::string& session_id, const std::string& token,
+                                  std::int64_t now, std::int64_t expires_at) {
   s.execute("INSERT INTO refresh_tokens (token_hash, session_id, created_at, expires_at) VALUES ($1, $2, $3, $4)",
-            {crypto::token_hash(token), session_id, now, now + lifetimes_.refresh_ms});
-  return token;
+            {crypto::token_hash(token), session_id, now, expires_at});
 }
 
 IssuedTokens TokenService::start_session(db::Session& s, const std::string& user_id) {
   const auto now = clock_();
-  IssuedTokens issued{user_id, crypto::random_id(), {}, {}};
-  s.execute("INSERT INTO auth_sessions (id, user_id, created_at) VALUES ($1, $2, $3)",
-            {issued.session_id, user_id, now});
-  issued.access_token = issue_access(s, issued.session_id, now);
-  issued.refresh_token = issue_refresh(s, issued.session_id, now);
+  const auto ends_at = now + lifetimes_.refresh_ms;
+  IssuedTokens issued{user_id, crypto::random_id(), crypto::random_token(), crypto::random_token()};
+  s.execute("INSERT INTO auth_sessions (id, user_id, created_at, ends_at) VALUES ($1, $2, $3, $4)",
+            {issued.session_id, user_id, now, ends_at});
+  insert_access(s, issued.session_id, issued.access_token, access_expiry(now, ends_at));
+  insert_refresh(s, issued.session_id, *issued.refresh_token, now, ends_at);
   return issued;
 }
 
@@ -39,24 +71,48 @@ std::optional<IssuedTokens> TokenService::rotate(const std::string& refresh_toke
   IssuedTokens issued;
   const Outcome outcome = db_.transaction([&](db::Session& s) {
     const auto now = clock_();
-    const auto found = s.execute(
-        "SELECT r.session_id, r.expires_at, r.rotated_at, a.user_id, a.revoked_at FROM refresh_tokens r"
-        " JOIN auth_sessions a ON a.id = r.session_id WHERE r.token_hash = $1",
-        {hash});
+    const auto find = [&] {
+      return s.execute(
+          "SELECT r.session_id, r.expires_at, r.rotated_at, r.successor_salt, a.user_id, a.revoked_at"
+          " FROM refresh_tokens r JOIN auth_sessions a ON a.id = r.session_id WHERE r.token_hash = $1",
+          {hash});
+    };
+    auto found = find();
     if (found.empty()) return Outcome::refused;
+    issued.session_id = found.one().text(0);
+    issued.user_id = found.one().text(4);
+    if (!found.one().is_null(5)) return Outcome::refused;
+    if (found.one().is_null(2)) {
+      if (found.one().integer(1) <= now) return Outcome::refused;
+      const std::string salt = crypto::random_token();
+      // Only one of two concurrent uses of the same token can win this update.
+      const auto marked = s.execute(
+          "UPDATE refresh_tokens SET rotated_at = $1, successor_salt = $2 WHERE token_hash = $3 AND rotated_at IS NULL",
+          {now, salt, hash});
+      if (marked.affected == 1) {
+        const auto ends_at = now + lifetimes_.refresh_ms;
+        const auto next = successors_of(refresh_token, salt);
+        s.execute("UPDATE auth_sessions SET ends_at = $1 WHERE id = $2", {ends_at, issued.session_id});
+        s.execute("DELETE FROM access_tokens WHERE session_id = $1 AND expires_at <= $2", {issued.session_id, now});
+        // Salts whose window has passed serve no one any more.
+        s.execute(
+            "UPDATE refresh_tokens SET successor_salt = NULL WHERE session_id = $1 AND successor_salt IS NOT NULL"
+            " AND rotated_at <= $2",
+            {issued.session_id, now - kRotationGraceMs});
+        insert_access(s, issued.session_id, next.access_token, access_expiry(now, ends_at));
+        insert_refresh(s, issued.session_id, next.refresh_token, now, ends_at);
+        issued.access_token = next.access_token;
+        issued.refresh_token = next.refresh_token;
+        return Outcome::rotated;
+      }
+      found = find();  // the concurrent use that won has committed: read what it wrote
+    }
     const auto& row = found.one();
-    issued.session_id = row.text(0);
-    issued.user_id = row.text(3);
-    if (!row.is_null(4)) return Outcome::refused;
-    if (!row.is_null(2)) return Outcome::reused;
-    if (row.integer(1) <= now) return Outcome::refused;
-    // Only one of two concurrent uses of the same token can win this update.
-    const auto marked = s.execute(
-        "UPDATE refresh_tokens SET rotated_at = $1 WHERE token_hash = $2 AND rotated_at IS NULL", {now, hash});
-    if (marked.affected != 1) return Outcome::reused;
-    s.execute("DELETE FROM access_tokens WHERE session_id = $1 AND expires_at <= $2", {issued.session_id, now});
-    issued.access_token = issue_access(s, issued.session_id, now);
-    issued.refresh_token = issue_refresh(s, issued.session_id, now);
+    if (row.is_null(3) || now - row.integer(2) >= kRotationGraceMs) return Outcome::reused;
+    // Replaced moments ago (another tab refreshing at the same time): the same successors again.
+    const auto again = successors_of(refresh_token, row.text(3));
+    issued.access_token = again.access_token;
+    issued.refresh_token = again.refresh_token;
     return Outcome::rotated;
   });
   if (outcome == Outcome::rotated) return issued;
@@ -70,12 +126,20 @@ std::optional<IssuedTokens> TokenService::rotate(const std::string& refresh_toke
 std::optional<IssuedTokens> TokenService::renew_access(const std::string& access_token) {
   const auto principal = authenticate(access_token);
   if (!principal) return std::nullopt;
+  if (!renewals_.try_record(principal->session_id)) throw http::HttpError(429, http::text::too_many);
   return db_.transaction([&](db::Session& s) -> std::optional<IssuedTokens> {
     const auto now = clock_();
-    // The session may have been revoked since the check above.
-    if (s.execute("SELECT 1 FROM auth_sessions WHERE id = $1 AND revoked_at IS NULL", {principal->session_id}).empty())
-      return std::nullopt;
-    return IssuedTokens{principal->user_id, principal->session_id, issue_access(s, principal->session_id, now), {}};
+    // The session may have been revoked since the check above, or reached its end.
+    const auto session =
+        s.execute("SELECT ends_at FROM auth_sessions WHERE id = $1 AND revoked_at IS NULL", {principal->session_id});
+    if (session.empty() || session.one().integer(0) <= now) return std::nullopt;
+    // The replaced token goes, so that one token is renewed at most once.
+    const auto replaced =
+        s.execute("DELETE FROM access_tokens WHERE token_hash = $1", {crypto::token_hash(access_token)});
+    if (replaced.affected != 1) return std::nullopt;
+    IssuedTokens issued{principal->user_id, principal->session_id, crypto::random_token(), {}};
+    insert_access(s, issued.session_id, issued.access_token, access_expiry(now, session.one().integer(0)));
+    return issued;
   });
 }
 
@@ -90,11 +154,15 @@ std::optional<http::Principal> TokenService::authenticate(std::string_view acces
 }
 
 void TokenService::revoke_session(const std::string& session_id, std::string_view reason) {
-  db_.transaction([&](db::Session& s) {
-    s.execute("UPDATE auth_sessions SET revoked_at = $1, revoked_reason = $2 WHERE id = $3 AND revoked_at IS NULL",
-              {clock_(), std::string(reason), session_id});
+  const auto ended = db_.transaction([&](db::Session& s) {
+    const auto revoked = s.execute(
+        "UPDATE auth_sessions SET revoked_at = $1, revoked_reason = $2 WHERE id = $3 AND revoked_at IS NULL"
+        " RETURNING user_id",
+        {clock_(), std::string(reason), session_id});
     s.execute("DELETE FROM access_tokens WHERE session_id = $1", {session_id});
+    return revoked.empty() ? EndedSessions{} : EndedSessions{revoked.one().text(0), {session_id}};
   });
+  announce(ended);
 }
 
 std::optional<std::string> TokenService::session_of_refresh_token(const std::string& refresh_token) {
@@ -104,22 +172,28 @@ std::optional<std::string> TokenService::session_of_refresh_token(const std::str
   return found.one().text(0);
 }
 
-void TokenService::revoke_all(db::Session& s, const std::string& user_id, std::string_view reason) {
+EndedSessions TokenService::revoke_all(db::Session& s, const std::string& user_id, std::string_view reason) {
   s.execute("DELETE FROM access_tokens WHERE session_id IN (SELECT id FROM auth_sessions WHERE user_id = $1)",
             {user_id});
-  s.execute("UPDATE auth_sessions SET revoked_at = $1, revoked_reason = $2 WHERE user_id = $3 AND revoked_at IS NULL",
-            {clock_(), std::string(reason), user_id});
+  return {user_id,
+          first_column(s.execute("UPDATE auth_sessions SET revoked_at = $1, revoked_reason = $2 WHERE user_id = $3"
+                                 " AND revoked_at IS NULL RETURNING id",
+                                 {clock_(), std::string(reason), user_id}))};
 }
 
-void TokenService::revoke_others(db::Session& s, const std::string& user_id, const std::string& keep,
-                                 std::string_view reason) {
+EndedSessions TokenService::revoke_others(db::Session& s, const std::string& user_id, const std::string& keep,
+                                          std::string_view reason) {
   s.execute(
       "DELETE FROM access_tokens WHERE session_id IN (SELECT id FROM auth_sessions WHERE user_id = $1 AND id <> $2)",
       {user_id, keep});
-  s.execute(
-      "UPDATE auth_sessions SET revoked_at = $1, revoked_reason = $2 WHERE user_id = $3 AND id <> $4"
-      " AND revoked_at IS NULL",
-      {clock_(), std::string(reason), user_id, keep});
+  return {user_id,
+          first_column(s.execute("UPDATE auth_sessions SET revoked_at = $1, revoked_reason = $2 WHERE user_id = $3"
+                                 " AND id <> $4 AND revoked_at IS NULL RETURNING id",
+                                 {clock_(), std::string(reason), user_id, keep}))};
+}
+
+void TokenService::announce(const EndedSessions& ended) const {
+  if (on_ended_ && !ended.session_ids.empty()) on_ended_(ended);
 }
 
 }  // namespace orvanta::auth

@@ -6,6 +6,7 @@
 #include "billing/sandbox.hpp"
 #include "billing/settings.hpp"
 #include "billing/stripe.hpp"
+#include "core/log.hpp"
 
 namespace orvanta::billing {
 namespace {
@@ -37,8 +38,13 @@ CREATE INDEX billing_checkout_sessions_organization ON billing_checkout_sessions
 )sql";
 
 std::shared_ptr<CheckoutProvider> make_provider(app::Services& services) {
-  auto settings = read_billing_settings(services.config.settings);
+  const bool loopback = services.config.public_address_is_loopback();
+  auto settings = read_billing_settings(services.config.settings, loopback);
   if (settings.provider == "stripe") return std::make_shared<StripeProvider>(services.db, std::move(settings));
+  if (!loopback)
+    log::line(
+        "WARNING billing: the sandbox provider is serving a public address; any organization admin can activate a "
+        "paid plan without paying");
   return std::make_shared<SandboxProvider>(services.db, [&services] { return services.public_url; });
 }
 
@@ -51,6 +57,23 @@ void install(http::Router& router, app::Services& services) {
 
 }  // namespace
 
-app::Module module() { return {"billing", {{"billing/001-subscriptions", kSchema, std::nullopt}}, install, {}}; }
+// Each provider notice is applied once, and never over a later one.
+const char* const kNotices = R"sql(
+ALTER TABLE billing_subscriptions ADD COLUMN last_notice_at BIGINT;
+CREATE TABLE billing_notices (
+  provider TEXT NOT NULL,
+  notice_id TEXT NOT NULL,
+  received_at BIGINT NOT NULL,
+  PRIMARY KEY (provider, notice_id)
+);
+CREATE INDEX billing_notices_received ON billing_notices (received_at);
+)sql";
+
+app::Module module() {
+  return {"billing",
+          {{"billing/001-subscriptions", kSchema, std::nullopt}, {"billing/002-notices", kNotices, std::nullopt}},
+          install,
+          {}};
+}
 
 }  // namespace orvanta::billing

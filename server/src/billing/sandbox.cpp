@@ -1,6 +1,7 @@
 #include "billing/sandbox.hpp"
 
 #include "billing/checkout_page.hpp"
+#include "billing/plan_changes.hpp"
 #include "billing/rules.hpp"
 #include "billing/store.hpp"
 #include "core/crypto.hpp"
@@ -62,7 +63,7 @@ http::Response SandboxProvider::page(const std::string& session_id) {
   return html_response(200, checkout_page_html(session->organization_name, *plan, session->return_address));
 }
 
-http::Response SandboxProvider::confirm(const std::string& session_id) {
+http::Response SandboxProvider::confirm(const std::string& session_id, std::optional<std::string> peer) {
   enum class Outcome { confirmed, unknown, used };
   std::string return_address;
   const auto outcome = db_.transaction([&](db::Session& s) {
@@ -72,9 +73,10 @@ http::Response SandboxProvider::confirm(const std::string& session_id) {
     return_address = session->return_address;
     if (session->used) return Outcome::used;
     if (!mark_checkout_session_used(s, session_id, now)) return Outcome::used;
-    record_subscription(
+    // The admin who started the checkout changes the plan; the page itself is opened without a session.
+    apply_subscription_change(
         s, {session->organization_id, session->plan, "active", now + kPeriodMs, kProvider, std::nullopt, std::nullopt},
-        now);
+        {session->created_by, std::nullopt, std::move(peer)}, now);
     return Outcome::confirmed;
   });
   if (outcome == Outcome::unknown) return not_found();
@@ -94,7 +96,8 @@ void SandboxProvider::add_routes(http::Router& router) {
       "GET", "/billing/checkout/{sessionId}", [this](http::Context& c) { return page(c.params.text("sessionId")); },
       options);
   router.add(
-      "POST", "/billing/checkout/{sessionId}", [this](http::Context& c) { return confirm(c.params.text("sessionId")); },
+      "POST", "/billing/checkout/{sessionId}",
+      [this](http::Context& c) { return confirm(c.params.text("sessionId"), audit::peer_address(c.request)); },
       options);
 }
 

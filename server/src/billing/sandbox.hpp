@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "billing/provider.hpp"
@@ -25,7 +26,8 @@ class SandboxProvider : public CheckoutProvider {
 
  private:
   http::Response page(const std::string& session_id);
-  http::Response confirm(const std::string& session_id);
+  // `peer`: the address the confirmation came from.
+  http::Response confirm(const std::string& session_id, std::optional<std::string> peer);
 
   db::Database& db_;
   BaseUrl base_url_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/address.hpp"
 #include "core/text.hpp"
 
 namespace orvanta::billing {
@@ -28,19 +29,18 @@ std::map<std::string, std::string> parse_prices(const std::string& text) {
 // The payment provider's API is reached over HTTPS; plain HTTP only on this machine (a local stand-in).
 bool allowed_api_url(const std::string& url) {
   if (url.starts_with("https://")) return url.size() > 8;
-  for (const char* local : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-    const std::string prefix(local);
-    if (url.starts_with(prefix) &&
-        (url.size() == prefix.size() || url[prefix.size()] == ':' || url[prefix.size()] == '/'))
-      return true;
-  }
-  return false;
+  return url.starts_with("http://") && is_loopback_url(url);
 }
 
 }  // namespace
 
-BillingSettings read_billing_settings(const Settings& settings) {
+BillingSettings read_billing_settings(const Settings& settings, bool public_address_is_loopback) {
   BillingSettings billing;
+  // The sandbox activates any plan without payment: a public server must choose it on purpose.
+  if (!public_address_is_loopback && !settings.find("ORVANTA_BILLING_PROVIDER"))
+    throw ConfigError(
+        "ORVANTA_BILLING_PROVIDER debe elegirse (stripe, o sandbox a propósito) cuando la dirección pública no es "
+        "de esta máquina");
   billing.provider = settings.choice("ORVANTA_BILLING_PROVIDER", billing.provider, {"sandbox", "stripe"});
   billing.api_url = settings.address("ORVANTA_BILLING_API_URL", billing.api_url);
   billing.secret_key = settings.text("ORVANTA_BILLING_SECRET_KEY", "");

@@ -18,8 +18,10 @@ struct BillingSettings {
 
 // ORVANTA_BILLING_PROVIDER, ORVANTA_BILLING_API_URL, ORVANTA_BILLING_SECRET_KEY,
 // ORVANTA_BILLING_WEBHOOK_SECRET, ORVANTA_BILLING_PRICES ("plan=price,plan=price") and
-// ORVANTA_BILLING_WEBHOOK_TOLERANCE_S. The stripe provider needs its API address over HTTPS
-// (plain HTTP only towards this machine), both secrets and the prices; throws ConfigError otherwise.
-BillingSettings read_billing_settings(const Settings& settings);
+// ORVANTA_BILLING_WEBHOOK_TOLERANCE_S. The sandbox is the default only while the public address
+// is this machine; elsewhere the provider must be named. The stripe provider needs its API address
+// over HTTPS (plain HTTP only towards this machine), both secrets and the prices; throws
+// ConfigError otherwise.
+BillingSettings read_billing_settings(const Settings& settings, bool public_address_is_loopback);
 
 }  // namespace orvanta::billing

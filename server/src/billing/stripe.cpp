@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "billing/plan_changes.hpp"
 #include "billing/store.hpp"
 #include "billing/stripe_events.hpp"
 #include "billing/webhook_signature.hpp"
@@ -136,18 +137,24 @@ http::Response StripeProvider::receive_event(const http::Request& request) {
     return http::error_response(400, "La firma del aviso no es válida");
   }
   const auto event = http::parse_json(request.body);
+  const auto id = event_id(event);
   auto change = subscription_change_from_event(event, prices_);
-  if (change) {
-    const bool stored = db_.transaction([&](db::Session& s) {
-      if (change->organization_id.empty() && change->provider_subscription_id)
-        change->organization_id =
-            organization_of_provider_subscription(s, kProvider, *change->provider_subscription_id).value_or("");
-      if (change->organization_id.empty() || !organization_exists(s, change->organization_id)) return false;
-      return record_subscription(s, *change, clock_());
-    });
-    // Acknowledged either way: a notice about an organization that is gone is not worth retrying.
-    if (!stored) log::line("billing: event notice for an unknown organization or subscription ignored");
-  }
+  const auto outcome = db_.transaction([&](db::Session& s) -> std::string_view {
+    // A signed notice may come again: the provider's retries, or a replay within the tolerance.
+    if (id && !record_notice(s, kProvider, *id, clock_())) return "repeated";
+    if (!change) return "";
+    if (change->organization_id.empty() && change->provider_subscription_id)
+      change->organization_id =
+          organization_of_provider_subscription(s, kProvider, *change->provider_subscription_id).value_or("");
+    if (change->organization_id.empty() || !organization_exists(s, change->organization_id))
+      return "for an unknown organization or subscription";
+    // The provider tells of the change: no user of ours made it.
+    return apply_subscription_change(s, *change, {std::nullopt, std::nullopt, audit::peer_address(request)}, clock_())
+               ? ""
+               : "older than the last one applied or without a plan";
+  });
+  // Acknowledged either way: a notice about an organization that is gone is not worth retrying.
+  if (!outcome.empty()) log::line("billing: event notice ignored (" + std::string(outcome) + ")");
   return http::data_response(json::object{{"received", true}});
 }
 

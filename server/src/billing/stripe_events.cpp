@@ -97,8 +97,12 @@ std::optional<SubscriptionChange> subscription_change_from_event(
     change = from_subscription(*object, false, prices);
   else if (*type == "customer.subscription.deleted")
     change = from_subscription(*object, true, prices);
-  if (change) change->provider = "stripe";
+  if (!change) return change;
+  change->provider = "stripe";
+  if (const auto created = seconds_at(event, {"created"})) change->notice_at = *created * 1000;
   return change;
 }
+
+std::optional<std::string> event_id(const json::value& event) { return text_at(event, {"id"}); }
 
 }  // namespace orvanta::billing

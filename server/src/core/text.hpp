@@ -8,6 +8,9 @@ namespace orvanta {
 // Characters (Unicode code points) of UTF-8 text: the unit every length limit counts in.
 std::size_t character_count(std::string_view text);
 
+// Appends one code point as UTF-8; a value past Unicode's last code point appends nothing.
+void append_utf8(std::string& out, char32_t code);
+
 // A space, tab or line break: what trimmed() removes.
 bool is_space(char c);
 

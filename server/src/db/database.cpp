@@ -82,6 +82,17 @@ void Database::release(std::unique_ptr<Connection> connection) {
   available_.notify_all();
 }
 
+Database::WriterTurn::WriterTurn(Database& db) {
+  if (db.backend_ != Backend::sqlite) return;
+  // As long as a connection from the pool: longer means the database is stuck (503).
+  if (!db.writer_.try_lock_for(std::chrono::seconds(15))) throw Unavailable("no turn to write: a transaction is stuck");
+  held = &db.writer_;
+}
+
+Database::WriterTurn::~WriterTurn() {
+  if (held) held->unlock();
+}
+
 Database::Lease::Lease(Database& database) : db(database), connection(database.acquire()) {}
 Database::Lease::~Lease() { db.release(std::move(connection)); }
 

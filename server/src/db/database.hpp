@@ -100,6 +100,7 @@ class Database {
   // Runs fn(Session&) in one transaction: committed when fn returns, rolled back when it throws.
   template <typename F>
   auto transaction(F&& fn) -> decltype(fn(std::declval<Session&>())) {
+    WriterTurn turn(*this);
     Lease lease(*this);
     Session session(*lease.connection, backend_);
     lease.connection->begin();
@@ -137,6 +138,16 @@ class Database {
     Database& db;
     std::unique_ptr<Connection> connection;
   };
+  // SQLite lets one transaction write at a time. Its busy handler makes the others poll with
+  // growing sleeps (up to 100 ms each), which under load left calls waiting most of a second;
+  // so this process's transactions queue here instead and SQLite's lock is free when each begins.
+  struct WriterTurn {
+    explicit WriterTurn(Database& db);
+    ~WriterTurn();
+    WriterTurn(const WriterTurn&) = delete;
+    WriterTurn& operator=(const WriterTurn&) = delete;
+    std::timed_mutex* held = nullptr;
+  };
   std::unique_ptr<Connection> acquire();
   void release(std::unique_ptr<Connection> connection);
 
@@ -147,6 +158,7 @@ class Database {
   std::vector<std::unique_ptr<Connection>> idle_;
   std::mutex mutex_;
   std::condition_variable available_;
+  std::timed_mutex writer_;
 };
 
 struct Settings {

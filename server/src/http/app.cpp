@@ -9,6 +9,7 @@
 #include "http/compression.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
+#include "http/page_headers.hpp"
 #include "http/request_signature.hpp"
 #include "http/static_files.hpp"
 
@@ -37,10 +38,11 @@ App::App(AppSettings settings, Router router, Authenticator authenticator, Clock
       router_(std::move(router)),
       authenticator_(std::move(authenticator)),
       clock_(std::move(clock)) {
+  const LimiterFactory make_limiter = settings_.limiters ? settings_.limiters : in_memory_limiters(clock_);
   for (const auto& route : router_.routes())
     if (route.options.rate)
-      limiters_.emplace(
-          &route, std::make_unique<RateLimiter>(route.options.rate->limit, route.options.rate->window_ms, clock_));
+      limiters_.emplace(&route, make_limiter("route " + route.method + " " + route.pattern, route.options.rate->limit,
+                                             route.options.rate->window_ms));
 }
 
 std::size_t App::body_limit(std::string_view method, std::string_view path) const {
@@ -64,7 +66,11 @@ std::optional<Response> App::check_signature(const Request& request) const {
   const bool desktop = request.header("x-client-type") == "desktop" ||
                        classify_origin(request, settings_.public_origin) == OriginKind::shell;
   if (!desktop) return std::nullopt;
-  const SignedRequest signed_request{request.method, request.target, request.body, request.header("x-app-timestamp"),
+  const SignedRequest signed_request{request.method,
+                                     request.target,
+                                     request.body,
+                                     request.header("content-type"),
+                                     request.header("x-app-timestamp"),
                                      request.header("x-app-signature")};
   const auto check =
       check_request_signature(settings_.signing_key, signed_request, clock_(), settings_.signature_window_ms);
@@ -88,14 +94,15 @@ auto App::answer_safely(const Request& request, const std::string& logged_path, 
   }
 }
 
-void App::complete(const Request& request, OriginKind origin, const std::string& logged_path,
-                   std::chrono::steady_clock::time_point started, Response& response) const {
+void App::complete(const Request& request, const std::string& client, OriginKind origin,
+                   const std::string& logged_path, std::chrono::steady_clock::time_point started,
+                   Response& response) const {
   if (origin == OriginKind::shell) add_cors_headers(response);
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
   // The query string may carry a token (the WebSocket address), so only the path is logged.
   std::ostringstream line;
-  line << "access " << request.peer << ' ' << request.method << ' ' << logged_path << ' ' << response.status << ' '
+  line << "access " << client << ' ' << request.method << ' ' << logged_path << ' ' << response.status << ' '
        << elapsed / 1000 << '.' << (elapsed % 1000) / 100 << "ms";
   log::line(line.str());
 }
@@ -103,15 +110,16 @@ void App::complete(const Request& request, OriginKind origin, const std::string&
 Response App::handle(const Request& request) const {
   const auto started = std::chrono::steady_clock::now();
   const OriginKind origin = classify_origin(request, settings_.public_origin);
+  const std::string client = client_address(settings_.trusted_proxies, request);
   std::string logged_path = request.path;
   Response response = answer_safely(request, logged_path, [&] {
-    auto admitted = admit(request, origin, logged_path);
+    auto admitted = admit(request, client, origin, logged_path);
     if (auto* refused = std::get_if<Response>(&admitted)) return std::move(*refused);
     auto& [route, context] = std::get<Admitted>(admitted);
     if (!route->handler) throw std::logic_error("streaming route called without its stream");
     return route->handler(context);
   });
-  complete(request, origin, logged_path, started, response);
+  complete(request, client, origin, logged_path, started, response);
   return response;
 }
 
@@ -152,35 +160,37 @@ class CompletedStream final : public BodyStream {
 std::variant<Response, std::unique_ptr<BodyStream>> App::open_stream(const Request& request) const {
   const auto started = std::chrono::steady_clock::now();
   const OriginKind origin = classify_origin(request, settings_.public_origin);
+  const std::string client = client_address(settings_.trusted_proxies, request);
   auto logged_path = std::make_shared<std::string>(request.path);
   std::unique_ptr<BodyStream> stream;
   Response refused = answer_safely(request, *logged_path, [&] {
-    auto admitted = admit(request, origin, *logged_path);
+    auto admitted = admit(request, client, origin, *logged_path);
     if (auto* answer = std::get_if<Response>(&admitted)) return std::move(*answer);
     auto& [route, context] = std::get<Admitted>(admitted);
     stream = route->stream(context);
     return Response{};
   });
   if (!stream) {
-    complete(request, origin, *logged_path, started, refused);
+    complete(request, client, origin, *logged_path, started, refused);
     return refused;
   }
-  auto run = [this, &request, origin, logged_path, started](const CompletedStream::Step& step) {
+  auto run = [this, &request, client, origin, logged_path, started](const CompletedStream::Step& step) {
     auto answer = answer_safely(request, *logged_path, step);
-    if (answer) complete(request, origin, *logged_path, started, *answer);
+    if (answer) complete(request, client, origin, *logged_path, started, *answer);
     return answer;
   };
   return std::make_unique<CompletedStream>(std::move(stream), run);
 }
 
-std::variant<Response, App::Admitted> App::admit(const Request& request, OriginKind origin,
-                                                 std::string& logged_path) const {
+std::variant<Response, App::Admitted> App::admit(const Request& request, const std::string& client,
+                                                 OriginKind origin, std::string& logged_path) const {
   const bool api = request.path == "/api" || request.path.starts_with("/api/");
   auto match = router_.match(request.method, request.path);
   if (match.route && match.route->options.secret_path) logged_path = match.route->pattern;
   // Outside /api are the client's files, except the few pages the server renders itself
   // (the sandbox checkout), which are routes like the calls.
   if (!api && match.kind == RouteMatch::Kind::not_found) {
+    if (auto pattern = secret_page_pattern(settings_.secret_pages, request.path)) logged_path = std::move(*pattern);
     if (request.method != "GET" && request.method != "HEAD") return error_response(405, text::method_not_allowed);
     return serve_client(request);
   }
@@ -199,10 +209,10 @@ std::variant<Response, App::Admitted> App::admit(const Request& request, OriginK
     return response;
   }
   const Route& route = *match.route;
-  if (auto it = limiters_.find(&route); it != limiters_.end() && !it->second->try_record(request.peer))
+  if (auto it = limiters_.find(&route); it != limiters_.end() && !it->second->try_record(client))
     return error_response(429, text::too_many);
 
-  Admitted admitted{&route, Context{request, std::move(match.params), std::nullopt, {}}};
+  Admitted admitted{&route, Context{request, std::move(match.params), std::nullopt, {}, client}};
   Context& context = admitted.context;
   if (route.options.authenticated) {
     const auto token = bearer_token(request);
@@ -217,6 +227,8 @@ Response App::serve_client(const Request& request) const {
   auto file = settings_.client_dir.empty() ? std::nullopt : resolve_static(settings_.client_dir, request.path);
   if (!file) return error_response(404, text::not_found);
   Response response;
+  for (auto& [name, value] : page_security_headers(settings_.public_origin, request.header("host")))
+    response.set(std::move(name), std::move(value));
   response.set("content-type", file->content_type);
   response.set("cache-control", file->immutable ? "public, max-age=31536000, immutable" : "no-cache");
   const bool compressible = worth_compressing(file->content_type);

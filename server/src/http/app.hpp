@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "http/client_address.hpp"
 #include "http/message.hpp"
 #include "http/origin_policy.hpp"
 #include "http/rate_limiter.hpp"
@@ -26,13 +27,18 @@ struct AppSettings {
   std::string public_origin;  // scheme://host[:port] of the public address, when configured
   std::filesystem::path client_dir;
   std::size_t static_max_body = 0;  // the client's files take no body
+  // Client pages whose address carries a credential ("/reset-password/{token}"): logged by pattern.
+  std::vector<std::string> secret_pages;
+  TrustedProxies trusted_proxies;  // whose forwarding headers name the client
+  LimiterFactory limiters;         // where the routes' rate limits count; empty: this process's memory
 };
 
 // Resolves a bearer access token to its caller; nullopt when unknown, expired or revoked.
 using Authenticator = std::function<std::optional<Principal>(std::string_view access_token)>;
 
-// The whole request pipeline, independent of the network layer: origin and CORS, request
-// signature, route, rate limit, authentication, handler, error answers and the access log.
+// The whole request pipeline, independent of the network layer: the client's address, origin
+// and CORS, request signature, route, rate limit, authentication, handler, error answers and
+// the access log.
 // handle() blocks (database work) and runs on the worker pool.
 class App {
  public:
@@ -64,12 +70,13 @@ class App {
     Context context;
   };
   // The checks before the handler; sets `logged_path` to what the access log may show of the path.
-  std::variant<Response, Admitted> admit(const Request& request, OriginKind origin, std::string& logged_path) const;
+  std::variant<Response, Admitted> admit(const Request& request, const std::string& client, OriginKind origin,
+                                         std::string& logged_path) const;
   // Runs fn, turning what it throws into the fitting error answer.
   template <typename F>
   auto answer_safely(const Request& request, const std::string& logged_path, F&& fn) const -> decltype(fn());
   // CORS headers and the access-log line of a finished answer.
-  void complete(const Request& request, OriginKind origin, const std::string& logged_path,
+  void complete(const Request& request, const std::string& client, OriginKind origin, const std::string& logged_path,
                 std::chrono::steady_clock::time_point started, Response& response) const;
   Response serve_client(const Request& request) const;
   std::shared_ptr<const std::string> compressed_file(const StaticFile& file) const;
@@ -78,7 +85,7 @@ class App {
   Router router_;
   Authenticator authenticator_;
   Clock clock_;
-  std::map<const Route*, std::unique_ptr<RateLimiter>> limiters_;
+  std::map<const Route*, std::unique_ptr<Limiter>> limiters_;
   struct GzipCache {
     std::mutex mutex;
     std::map<std::string, std::shared_ptr<const std::string>> files;

@@ -9,6 +9,7 @@ namespace text {
 inline constexpr const char* not_found = "No encontramos lo que buscabas";
 inline constexpr const char* method_not_allowed = "Método no permitido";
 inline constexpr const char* bad_json = "El cuerpo de la solicitud no es un JSON válido";
+inline constexpr const char* nul_character = "La solicitud contiene caracteres no permitidos";
 inline constexpr const char* body_not_object = "El cuerpo de la solicitud debe ser un objeto JSON";
 inline constexpr const char* too_large = "La solicitud es demasiado grande";
 inline constexpr const char* headers_too_large = "Los encabezados de la solicitud son demasiado grandes";

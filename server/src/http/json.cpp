@@ -1,5 +1,6 @@
 #include "http/json.hpp"
 
+#include <algorithm>
 #include <boost/json/parse.hpp>
 #include <boost/json/serialize.hpp>
 
@@ -40,7 +41,24 @@ json::value parse_json(std::string_view body) {
   boost::system::error_code ec;
   json::value value = json::parse(body, ec, json::storage_ptr(), options);
   if (ec) throw HttpError(400, text::bad_json);
+  if (holds_nul(value)) throw HttpError(400, text::nul_character);
   return value;
+}
+
+bool holds_nul(const json::value& value) {
+  constexpr auto nul = [](std::string_view text) { return text.find('\0') != std::string_view::npos; };
+  switch (value.kind()) {
+    case json::kind::string:
+      return nul(value.get_string());
+    case json::kind::array:
+      return std::any_of(value.get_array().begin(), value.get_array().end(), holds_nul);
+    case json::kind::object:
+      return std::any_of(value.get_object().begin(), value.get_object().end(), [&](const json::key_value_pair& entry) {
+        return nul(entry.key()) || holds_nul(entry.value());
+      });
+    default:
+      return false;
+  }
 }
 
 JsonFields::JsonFields(std::string_view body, std::initializer_list<std::string_view> allowed) {

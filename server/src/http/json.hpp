@@ -17,8 +17,14 @@ Response data_response(boost::json::value payload, int status = 200);
 Response error_response(int status, std::string_view message);
 Response no_content();
 
-// Parses a JSON body (at most 32 levels deep, valid UTF-8); throws HttpError 400 otherwise.
+// Parses a JSON body (at most 32 levels deep, valid UTF-8, no NUL in any key or text); throws
+// HttpError 400 otherwise.
 boost::json::value parse_json(std::string_view body);
+
+// Whether a key or text anywhere in the value holds a NUL character (JSON's \u0000). The
+// databases disagree on such text (PostgreSQL's client library cuts it short, SQLite keeps it
+// whole), so it is refused wherever JSON comes in.
+bool holds_nul(const boost::json::value& value);
 
 // The fields of a request's JSON object, checked against the names a call accepts.
 class JsonFields {

@@ -84,8 +84,12 @@ BeastResponse to_beast(Response&& response, unsigned version, bool keep_alive) {
 
 class WebSocketSession final : public realtime::Socket, public std::enable_shared_from_this<WebSocketSession> {
  public:
-  WebSocketSession(tcp::socket socket, std::shared_ptr<Server::Shared> shared, Principal principal)
-      : ws_(std::move(socket)), shared_(std::move(shared)), principal_(std::move(principal)) {}
+  WebSocketSession(tcp::socket socket, std::shared_ptr<Server::Shared> shared, Principal principal, std::string token)
+      : ws_(std::move(socket)),
+        check_timer_(ws_.get_executor()),
+        shared_(std::move(shared)),
+        principal_(std::move(principal)),
+        token_(std::move(token)) {}
 
   void accept(BeastRequest request) {
     beast::get_lowest_layer(ws_).expires_never();
@@ -99,22 +103,23 @@ class WebSocketSession final : public realtime::Socket, public std::enable_share
         [](websocket::response_type& response) { response.set(bhttp::field::server, "Orvanta"); }));
     ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
       if (ec) return;
-      self->shared_->hub.add(self->principal_.user_id, self);
+      self->shared_->hub.add(self->principal_, self);
       self->read();
+      self->schedule_check();
     });
   }
 
   void send(std::shared_ptr<const std::string> text) override {
     asio::post(ws_.get_executor(), [self = shared_from_this(), text = std::move(text)] {
       if (self->closing_) return;
-      if (self->queue_.size() >= kWebSocketQueueLimit) return self->close_now();
+      if (self->queue_.size() >= kWebSocketQueueLimit) return self->close_now(realtime::CloseCode::going_away);
       self->queue_.push_back(text);
       if (self->queue_.size() == 1) self->write_next();
     });
   }
 
-  void close() override {
-    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->close_now(); });
+  void close(realtime::CloseCode code) override {
+    asio::post(ws_.get_executor(), [self = shared_from_this(), code] { self->close_now(code); });
   }
 
  private:
@@ -135,6 +140,26 @@ class WebSocketSession final : public realtime::Socket, public std::enable_share
     });
   }
 
+  // The hub closes the sockets of a session that ends; this check also catches a token that
+  // expired, and an end whose news never arrived (another server's fan-out failed).
+  void schedule_check() {
+    if (closing_ || ended_) return;
+    check_timer_.expires_after(shared_->settings.session_check);
+    check_timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
+      if (ec || self->closing_ || self->ended_) return;
+      asio::post(self->shared_->pool, [self] {
+        bool valid = true;
+        try {
+          valid = self->shared_->app->authenticate(self->token_).has_value();
+        } catch (const std::exception& e) {
+          log::error(std::string("websocket sign-in check failed: ") + e.what());  // checked again next time
+        }
+        if (!valid) return self->close(realtime::CloseCode::session_ended);
+        asio::post(self->ws_.get_executor(), [self] { self->schedule_check(); });
+      });
+    });
+  }
+
   void write_next() {
     ws_.text(true);
     ws_.async_write(asio::buffer(*queue_.front()), [self = shared_from_this()](beast::error_code ec, std::size_t) {
@@ -144,22 +169,31 @@ class WebSocketSession final : public realtime::Socket, public std::enable_share
     });
   }
 
-  void close_now() {
+  void close_now(realtime::CloseCode code) {
     if (closing_) return;
     closing_ = true;
+    check_timer_.cancel();
     // A write in flight still reads the front message and pops it when done: keep that one.
     if (!queue_.empty()) queue_.erase(queue_.begin() + 1, queue_.end());
-    ws_.async_close(websocket::close_code::going_away, [self = shared_from_this()](beast::error_code) {});
+    ws_.async_close(websocket::close_reason(static_cast<std::uint16_t>(code)),
+                    [self = shared_from_this()](beast::error_code) {});
   }
 
-  void finished() { shared_->hub.remove(principal_.user_id, this); }
+  void finished() {
+    ended_ = true;
+    check_timer_.cancel();
+    shared_->hub.remove(principal_.user_id, this);
+  }
 
   websocket::stream<beast::tcp_stream> ws_;
+  asio::steady_timer check_timer_;
   std::shared_ptr<Server::Shared> shared_;
   Principal principal_;
+  std::string token_;
   beast::flat_buffer buffer_;
   std::deque<std::shared_ptr<const std::string>> queue_;
   bool closing_ = false;
+  bool ended_ = false;  // the connection is gone
 };
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
@@ -410,11 +444,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         log::error(std::string("websocket sign-in check failed: ") + e.what());
       }
       log::line("access " + self->peer_ + " GET /api/ws " + (principal ? "101" : "401"));
-      asio::post(self->stream_.get_executor(), [self, message, principal] {
+      asio::post(self->stream_.get_executor(), [self, message, request, principal] {
         if (!principal) return self->refuse(401, text::unauthenticated);
         self->done_with_request();
         if (self->shared_->draining) return self->close();
-        std::make_shared<WebSocketSession>(self->stream_.release_socket(), self->shared_, *principal)
+        std::make_shared<WebSocketSession>(self->stream_.release_socket(), self->shared_, *principal,
+                                           request->query_param("token").value_or(""))
             ->accept(std::move(*message));
       });
     });

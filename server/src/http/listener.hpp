@@ -13,6 +13,7 @@ namespace orvanta::http {
 struct ServerSettings {
   std::chrono::milliseconds request_timeout{30'000};  // whole request, and idle keep-alive
   int worker_threads = 4;                             // where handlers (and database work) run
+  std::chrono::milliseconds session_check{60'000};    // how often an open socket re-checks its token
 };
 
 // The network side: accepts connections on the I/O threads, reads HTTP/1.1 requests within

@@ -2,6 +2,12 @@
 
 namespace orvanta::http {
 
+LimiterFactory in_memory_limiters(Clock clock) {
+  return [clock](std::string_view, int limit, std::int64_t window_ms) -> std::unique_ptr<Limiter> {
+    return std::make_unique<RateLimiter>(limit, window_ms, clock);
+  };
+}
+
 RateLimiter::RateLimiter(int limit, std::int64_t window_ms, Clock clock)
     : limit_(limit), window_ms_(window_ms), clock_(std::move(clock)) {}
 

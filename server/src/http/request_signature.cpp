@@ -1,5 +1,6 @@
 #include "http/request_signature.hpp"
 
+#include <cctype>
 #include <charconv>
 
 #include "core/crypto.hpp"
@@ -25,6 +26,16 @@ std::string sign_request(std::string_view key, std::string_view timestamp, std::
   return crypto::hmac_sha256_hex(key, request_signing_message(timestamp, method, target, body));
 }
 
+std::string_view signed_body(std::optional<std::string_view> content_type, std::string_view body) {
+  constexpr std::string_view form = "multipart/form-data";
+  if (!content_type || content_type->size() < form.size()) return body;
+  for (std::size_t i = 0; i < form.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>((*content_type)[i])) != form[i]) return body;
+  const std::string_view rest = content_type->substr(form.size());
+  const bool whole_type = rest.empty() || rest.front() == ';' || rest.front() == ' ' || rest.front() == '\t';
+  return whole_type ? std::string_view() : body;
+}
+
 SignatureCheck check_request_signature(std::string_view key, const SignedRequest& request, std::int64_t now_ms,
                                        std::int64_t window_ms) {
   if (!request.timestamp || !request.signature) return SignatureCheck::missing;
@@ -35,7 +46,8 @@ SignatureCheck check_request_signature(std::string_view key, const SignedRequest
       request.signature->size() != 64)
     return SignatureCheck::malformed;
   if (sent_ms > now_ms + window_ms || sent_ms < now_ms - window_ms) return SignatureCheck::stale;
-  const std::string expected = sign_request(key, timestamp, request.method, request.target, request.body);
+  const std::string expected =
+      sign_request(key, timestamp, request.method, request.target, signed_body(request.content_type, request.body));
   return crypto::equal_constant_time(expected, *request.signature) ? SignatureCheck::valid : SignatureCheck::mismatch;
 }
 

@@ -37,6 +37,7 @@ struct Context {
   PathParams params;
   std::optional<Principal> principal;  // set on routes that require a signed-in caller
   std::any scope;                      // what the route's guard established, read through the guard's module
+  std::string client = {};             // the caller's address (see client_address())
 
   const Principal& user() const { return *principal; }
 };
@@ -71,7 +72,7 @@ using StreamHandler = std::function<std::unique_ptr<BodyStream>(Context&)>;
 
 struct RateRule {
   int limit;               // requests allowed …
-  std::int64_t window_ms;  // … per this window, per peer address
+  std::int64_t window_ms;  // … per this window, per client address
 };
 
 struct RouteOptions {

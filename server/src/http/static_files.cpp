@@ -40,7 +40,38 @@ bool is_inside(const std::filesystem::path& root, const std::filesystem::path& c
   return root_end == root.end();
 }
 
+std::vector<std::string_view> segments(std::string_view path) {
+  std::vector<std::string_view> parts;
+  while (!path.empty()) {
+    if (path.front() == '/') {
+      path.remove_prefix(1);
+      continue;
+    }
+    const auto end = std::min(path.find('/'), path.size());
+    parts.push_back(path.substr(0, end));
+    path.remove_prefix(end);
+  }
+  return parts;
+}
+
+bool matches(std::string_view pattern, std::string_view path) {
+  const auto wanted = segments(pattern);
+  const auto given = segments(path);
+  if (wanted.size() != given.size()) return false;
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const bool parameter = wanted[i].starts_with('{') && wanted[i].ends_with('}');
+    if (!parameter && wanted[i] != given[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+std::optional<std::string> secret_page_pattern(const std::vector<std::string>& patterns, std::string_view path) {
+  for (const auto& pattern : patterns)
+    if (matches(pattern, path)) return pattern;
+  return std::nullopt;
+}
 
 std::string content_type_for(const std::filesystem::path& file) {
   std::string ext = file.extension().string();

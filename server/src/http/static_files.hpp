@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvanta::http {
 
@@ -19,5 +20,10 @@ std::string content_type_for(const std::filesystem::path& file);
 // exists, otherwise the entry document so that client routes load the application.
 // Paths that would leave the folder, and missing files under assets/, resolve to nothing.
 std::optional<StaticFile> resolve_static(const std::filesystem::path& root, std::string_view request_path);
+
+// The first of the client's page patterns ("/reset-password/{token}": fixed segments and {name}
+// for any non-empty one) that the path matches: pages whose address is a credential, logged by
+// their pattern only.
+std::optional<std::string> secret_page_pattern(const std::vector<std::string>& patterns, std::string_view path);
 
 }  // namespace orvanta::http

@@ -24,6 +24,9 @@ std::vector<db::Migration> mail_migrations() {
            " attempts INTEGER NOT NULL DEFAULT 0,"
            " last_error TEXT);"
            "CREATE INDEX mail_outbox_pending ON mail_outbox (sent_at, created_at);",
+           std::nullopt},
+          // Sent mails keep only what delivery and troubleshooting need, not their links.
+          {"mail/002-forget-sent-bodies", "UPDATE mail_outbox SET body = '', link = '' WHERE sent_at IS NOT NULL;",
            std::nullopt}};
 }
 
@@ -87,7 +90,9 @@ int Mailer::deliver_pending() {
         {now, id, now - kClaimMs});
     if (claimed.affected == 0) continue;
     if (send(row.text(1), row.text(2), row.text(3), row.text(4))) {
-      db_.execute("UPDATE mail_outbox SET sent_at = $1, last_error = NULL WHERE id = $2", {clock_(), id});
+      // The body carries a one-use link; once delivered it is the recipient's alone.
+      db_.execute("UPDATE mail_outbox SET sent_at = $1, last_error = NULL, body = '', link = '' WHERE id = $2",
+                  {clock_(), id});
       ++sent;
     } else {
       db_.execute("UPDATE mail_outbox SET claimed_at = NULL, last_error = $1 WHERE id = $2",

@@ -20,7 +20,8 @@ struct Mail {
 
 // Outgoing mail: every message is written to the outbox table inside the caller's
 // transaction, then delivered by a background thread — through SMTP when configured,
-// otherwise as one line in the server log ("mail to <address>: <subject> <link>").
+// otherwise as one line in the server log ("mail to <address>: <subject> <link>"). A sent mail
+// keeps its recipient, subject, times and attempts; its body and link are dropped.
 class Mailer {
  public:
   Mailer(db::Database& db, SmtpSettings smtp, Clock clock = system_now_ms);

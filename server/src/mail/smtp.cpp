@@ -46,6 +46,21 @@ std::string encoded_word(const std::string& text) {
   return out + "?=";
 }
 
+// A path that strips the STARTTLS offer must not get the reset links in clear: only this
+// machine, or an address that says plain, goes without TLS.
+long use_ssl(SmtpTls tls) {
+  switch (tls) {
+    case SmtpTls::implicit:
+    case SmtpTls::required:
+      return CURLUSESSL_ALL;
+    case SmtpTls::opportunist:
+      return CURLUSESSL_TRY;
+    case SmtpTls::none:
+      return CURLUSESSL_NONE;
+  }
+  return CURLUSESSL_ALL;
+}
+
 struct Upload {
   const std::string& data;
   std::size_t offset = 0;
@@ -98,8 +113,7 @@ void smtp_send(const SmtpSettings& smtp, const std::string& to, const std::strin
     curl_easy_setopt(curl.get(), CURLOPT_USERNAME, smtp.user.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_PASSWORD, smtp.password.c_str());
   }
-  // STARTTLS whenever the server offers it; smtps:// is TLS from the start.
-  curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+  curl_easy_setopt(curl.get(), CURLOPT_USE_SSL, use_ssl(smtp.tls));
   curl_easy_setopt(curl.get(), CURLOPT_MAIL_FROM, from.c_str());
   curl_easy_setopt(curl.get(), CURLOPT_MAIL_RCPT, recipients);
   curl_easy_setopt(curl.get(), CURLOPT_READFUNCTION, read_chunk);

@@ -3,6 +3,7 @@
 #include <string>
 #include <variant>
 
+#include "audit/log.hpp"
 #include "auth/users.hpp"
 #include "core/clock.hpp"
 #include "core/text.hpp"
@@ -97,10 +98,18 @@ Role target_role(db::Session& s, const std::string& organization_id, const std::
   return *role;
 }
 
+// The flags a change switched, each with its new value.
+json::object switched_features(const FeatureSet& before, const FeatureSet& after) {
+  json::object switched;
+  for (const auto key : kFeatureKeys)
+    if (before.on(key) != after.on(key)) switched[key] = after.on(key);
+  return switched;
+}
+
 using Handler = http::Response (*)(db::Database&, http::Context&);
 
 http::Response list_organizations(db::Database& db, http::Context& c) {
-  const auto records = db.transaction([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
+  const auto records = db.read([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
   json::array list;
   for (const auto& record : records) list.push_back(record_json(record));
   return http::data_response(std::move(list));
@@ -117,6 +126,10 @@ http::Response create_organization(db::Database& db, http::Context& c) {
       const auto now = system_now_ms();
       const std::string id = insert_organization(s, organization, now);
       insert_member(s, id, creator, Role::admin, now);
+      audit::record(
+          s, audit::actor_of(c),
+          {"organization.created", id, "organization", id, {{"name", organization.name}, {"slug", organization.slug}}},
+          now);
       return record_or_throw(s, id, creator);
     });
     return http::data_response(record_json(record), 201);
@@ -147,7 +160,14 @@ http::Response update_organization(db::Database& db, http::Context& c) {
     const auto current = record_or_throw(s, organization_id, caller);
     const std::string name = body.has("name") ? name_from(body) : current.name;
     const auto description = body.has("description") ? description_from(body) : current.description;
-    update_details(s, organization_id, name, description, system_now_ms());
+    const auto now = system_now_ms();
+    update_details(s, organization_id, name, description, now);
+    json::array changed;
+    if (name != current.name) changed.emplace_back("name");
+    if (description != current.description) changed.emplace_back("description");
+    audit::record(s, audit::actor_of(c),
+                  {"organization.updated", organization_id, "organization", organization_id, {{"changed", changed}}},
+                  now);
     return record_or_throw(s, organization_id, caller);
   });
   return http::data_response(record_json(record));
@@ -157,9 +177,16 @@ http::Response update_features(db::Database& db, http::Context& c) {
   const std::string& organization_id = access(c).organization_id;
   const auto record = db.transaction([&](db::Session& s) {
     lock_organization(s, organization_id);
-    auto applied = apply_feature_map(stored_features(s, organization_id), http::parse_json(c.request.body));
+    const auto stored = stored_features(s, organization_id);
+    auto applied = apply_feature_map(stored, http::parse_json(c.request.body));
     if (const auto* refusal = std::get_if<Refusal>(&applied)) throw HttpError(refusal->status, refusal->message);
-    save_features(s, organization_id, std::get<FeatureSet>(applied), system_now_ms());
+    const auto& features = std::get<FeatureSet>(applied);
+    const auto now = system_now_ms();
+    save_features(s, organization_id, features, now);
+    audit::record(s, audit::actor_of(c),
+                  {"organization.features_updated", organization_id, "organization", organization_id,
+                   switched_features(stored, features)},
+                  now);
     return record_or_throw(s, organization_id, c.user().user_id);
   });
   return http::data_response(record_json(record));
@@ -175,7 +202,10 @@ http::Response add_member(db::Database& db, http::Context& c) {
       const Role role = role_from(body, default_member_role());
       if (!auth::find_user(s, user_id)) throw HttpError(404, kUnknownUser);
       if (find_role(s, organization_id, user_id)) throw HttpError(409, kAlreadyMember);
-      insert_member(s, organization_id, user_id, role, system_now_ms());
+      const auto now = system_now_ms();
+      insert_member(s, organization_id, user_id, role, now);
+      audit::record(s, audit::actor_of(c),
+                    {"member.added", organization_id, "user", user_id, {{"role", role_name(role)}}}, now);
       return *find_member(s, organization_id, user_id);
     });
     return http::data_response(member_json(member), 201);
@@ -194,6 +224,13 @@ http::Response change_member_role(db::Database& db, http::Context& c) {
     const Role current = target_role(s, organization_id, member_id);
     if (leaves_without_admin(current, role, count_admins(s, organization_id))) throw HttpError(409, kLastAdmin);
     set_member_role(s, organization_id, member_id, role);
+    audit::record(s, audit::actor_of(c),
+                  {"user.role_changed",
+                   organization_id,
+                   "user",
+                   member_id,
+                   {{"from", role_name(current)}, {"to", role_name(role)}}},
+                  system_now_ms());
     return *find_member(s, organization_id, member_id);
   });
   return http::data_response(member_json(member));
@@ -207,6 +244,9 @@ http::Response remove_member(db::Database& db, http::Context& c) {
     const Role current = target_role(s, organization_id, member_id);
     if (leaves_without_admin(current, std::nullopt, count_admins(s, organization_id))) throw HttpError(409, kLastAdmin);
     delete_member(s, organization_id, member_id);
+    audit::record(s, audit::actor_of(c),
+                  {"user.removed", organization_id, "user", member_id, {{"role", role_name(current)}}},
+                  system_now_ms());
   });
   return http::no_content();
 }

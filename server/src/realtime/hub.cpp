@@ -4,6 +4,7 @@
 #include <boost/json/serialize.hpp>
 
 #include "core/log.hpp"
+#include "http/json.hpp"
 
 namespace orvanta::realtime {
 namespace json = boost::json;
@@ -12,9 +13,9 @@ std::string Hub::envelope(std::string_view event, const json::value& data) {
   return json::serialize(json::object{{"event", event}, {"data", data}});
 }
 
-void Hub::add(const std::string& user_id, const std::shared_ptr<Socket>& socket) {
+void Hub::add(const http::Principal& owner, const std::shared_ptr<Socket>& socket) {
   std::lock_guard lock(mutex_);
-  sockets_[user_id].push_back(socket);
+  sockets_[owner.user_id].push_back({owner.session_id, socket});
 }
 
 void Hub::remove(const std::string& user_id, const Socket* socket) {
@@ -22,8 +23,8 @@ void Hub::remove(const std::string& user_id, const Socket* socket) {
   auto it = sockets_.find(user_id);
   if (it == sockets_.end()) return;
   auto& list = it->second;
-  std::erase_if(list, [&](const std::weak_ptr<Socket>& weak) {
-    auto strong = weak.lock();
+  std::erase_if(list, [&](const Entry& entry) {
+    auto strong = entry.socket.lock();
     return !strong || strong.get() == socket;
   });
   if (list.empty()) sockets_.erase(it);
@@ -55,11 +56,30 @@ void Hub::publish(const std::vector<std::string>& user_ids, EventName name, cons
   deliver(user_ids, std::make_shared<const std::string>(envelope(event, data)));
 }
 
+void Hub::end_sessions(const std::string& user_id, const std::vector<std::string>& session_ids) {
+  if (session_ids.empty()) return;
+  if (fanout_) {
+    json::array sessions;
+    for (const auto& id : session_ids) sessions.emplace_back(id);
+    if (fanout_->broadcast(json::serialize(json::object{{"user", user_id}, {"endedSessions", sessions}}))) return;
+    log::error("realtime: fan-out failed; closing the ended sessions' sockets on this server only");
+  }
+  close_sessions(user_id, session_ids);
+}
+
 void Hub::deliver_encoded(std::string_view encoded) {
   boost::system::error_code ec;
   json::value value = json::parse(encoded, ec);
   if (ec || !value.is_object()) return;
   const auto& object = value.as_object();
+  if (const auto* ended = object.if_contains("endedSessions")) {
+    const auto* user = object.if_contains("user");
+    if (!ended->is_array() || !user || !user->is_string()) return;
+    std::vector<std::string> ids;
+    for (const auto& id : ended->as_array())
+      if (id.is_string()) ids.emplace_back(id.as_string());
+    return close_sessions(std::string(user->as_string()), ids);
+  }
   const auto* users = object.if_contains("users");
   const auto* event = object.if_contains("event");
   const auto* data = object.if_contains("data");
@@ -77,11 +97,28 @@ void Hub::deliver(const std::vector<std::string>& user_ids, std::shared_ptr<cons
     for (const auto& id : user_ids) {
       auto it = sockets_.find(id);
       if (it == sockets_.end()) continue;
-      for (const auto& weak : it->second)
-        if (auto socket = weak.lock()) targets.push_back(std::move(socket));
+      for (const auto& entry : it->second)
+        if (auto socket = entry.socket.lock()) targets.push_back(std::move(socket));
     }
   }
   for (const auto& socket : targets) socket->send(text);
+}
+
+// The sockets leave the registry at once, so that no event published from now on reaches them.
+void Hub::close_sessions(const std::string& user_id, const std::vector<std::string>& session_ids) {
+  std::vector<std::shared_ptr<Socket>> ended;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = sockets_.find(user_id);
+    if (it == sockets_.end()) return;
+    std::erase_if(it->second, [&](const Entry& entry) {
+      if (std::find(session_ids.begin(), session_ids.end(), entry.session_id) == session_ids.end()) return false;
+      if (auto socket = entry.socket.lock()) ended.push_back(std::move(socket));
+      return true;
+    });
+    if (it->second.empty()) sockets_.erase(it);
+  }
+  for (const auto& socket : ended) socket->close(CloseCode::session_ended);
 }
 
 void Hub::on(std::string event, InboundHandler handler) {
@@ -92,7 +129,8 @@ void Hub::on(std::string event, InboundHandler handler) {
 void Hub::receive(const http::Principal& from, Socket& socket, std::string_view text) const {
   boost::system::error_code ec;
   json::value value = json::parse(text, ec);
-  if (ec || !value.is_object()) return;  // malformed messages are ignored
+  // Malformed messages are ignored, and so are texts holding NUL, as at the HTTP boundary.
+  if (ec || !value.is_object() || http::holds_nul(value)) return;
   const auto* event = value.as_object().if_contains("event");
   if (!event || !event->is_string()) return;
   const auto* data = value.as_object().if_contains("data");
@@ -118,10 +156,10 @@ void Hub::close_all() {
   {
     std::lock_guard lock(mutex_);
     for (const auto& [user, list] : sockets_)
-      for (const auto& weak : list)
-        if (auto socket = weak.lock()) all.push_back(std::move(socket));
+      for (const auto& entry : list)
+        if (auto socket = entry.socket.lock()) all.push_back(std::move(socket));
   }
-  for (const auto& socket : all) socket->close();
+  for (const auto& socket : all) socket->close(CloseCode::going_away);
 }
 
 }  // namespace orvanta::realtime

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "core/text.hpp"
+
 namespace orvanta::scripture {
 namespace {
 
@@ -67,24 +69,6 @@ std::size_t skip_element(std::string_view raw, const Tag& open) {
   return pos;
 }
 
-void append_utf8(std::string& out, unsigned long code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x110000) {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // Decodes the entity at `pos` (which holds '&'); returns the index past it, or pos when it is
 // not an entity (the '&' is then kept as text).
 std::size_t decode_entity(std::string_view raw, std::size_t pos, std::string& out) {
@@ -105,7 +89,7 @@ std::size_t decode_entity(std::string_view raw, std::size_t pos, std::string& ou
     unsigned long code = 0;
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
     if (ec == std::errc{} && end == digits.data() + digits.size() && code > 0) {
-      append_utf8(out, code);
+      if (code < 0x110000) append_utf8(out, static_cast<char32_t>(code));  // past Unicode: dropped
       return semi + 1;
     }
   }

@@ -7,6 +7,7 @@
 #include "scripture/domain.hpp"
 #include "scripture/routes.hpp"
 #include "scripture/settings.hpp"
+#include "scripture/verse_search.hpp"
 
 namespace orvanta::scripture {
 namespace {
@@ -50,7 +51,7 @@ CREATE TABLE bible_imports (
 
 app::Module module() {
   return {"scripture",
-          {{"scripture/001-texts", kSchema, std::nullopt}},
+          {{"scripture/001-texts", kSchema, std::nullopt}, verse_index_migration()},
           [](http::Router& router, app::Services& services) {
             auto domain = std::make_shared<ScriptureDomain>(services.db, read_import_settings(services.config.settings),
                                                             [](std::string_view line) { log::line(line); });

@@ -5,6 +5,7 @@
 
 #include "http/errors.hpp"
 #include "http/json.hpp"
+#include "http/prepared_answers.hpp"
 #include "scripture/rules.hpp"
 
 namespace orvanta::scripture {
@@ -62,7 +63,7 @@ json::object chapter_json(const BibleStore& store, const Version& version, const
   };
 }
 
-// Chapter answers are cacheable: a repeated request with the same tag gets 304.
+// Parallel answers are cacheable too: a repeated request with the same tag gets 304.
 http::Response cacheable(const http::Context& context, const json::object& body, const std::string& tag) {
   const std::string etag = "\"" + tag + "\"";
   if (context.request.header("if-none-match") == std::optional<std::string_view>(etag)) {
@@ -82,9 +83,21 @@ std::string tag_of(const Version& version, const BookInfo& book, int chapter) {
   return version.id + "." + std::string(book.id) + "." + std::to_string(chapter);
 }
 
+// A chapter's answer is built once, plain and compressed, and then served from those bytes.
+http::Response chapter_answer(http::PreparedAnswers& prepared, const http::Context& context, const BibleStore& store,
+                              const Version& version, const BookInfo& book, int chapter, const std::string& tag) {
+  const auto answer = prepared.get(tag, [&] {
+    return http::PreparedAnswer(tag, "application/json; charset=utf-8", kChapterCacheControl,
+                                json::serialize(chapter_json(store, version, book, chapter)));
+  });
+  return http::respond(*answer, context.request);
+}
+
 }  // namespace
 
 void add_routes(http::Router& router, std::shared_ptr<const BibleStore> store) {
+  auto prepared = std::make_shared<http::PreparedAnswers>();
+
   router.add("GET", "/api/bible/versions", [store](http::Context&) {
     require_ready(*store);
     json::array list;
@@ -93,12 +106,13 @@ void add_routes(http::Router& router, std::shared_ptr<const BibleStore> store) {
   });
 
   router.add("GET", "/api/bible/versions/{versionId}/books/{bookId}/chapters/{chapter}",
-             [store](http::Context& context) {
+             [store, prepared](http::Context& context) {
                require_ready(*store);
                const Version version = version_named(*store, context.params.text("versionId"));
                const BookInfo& book = book_param(context);
                const int chapter = chapter_param(context, *store, version, book);
-               return cacheable(context, chapter_json(*store, version, book, chapter), tag_of(version, book, chapter));
+               return chapter_answer(*prepared, context, *store, version, book, chapter,
+                                     tag_of(version, book, chapter));
              });
 
   router.add("GET", "/api/bible/parallel/{bookId}/{chapter}", [store](http::Context& context) {
@@ -137,13 +151,13 @@ void add_routes(http::Router& router, std::shared_ptr<const BibleStore> store) {
 
   // The chapter in the server's default version, the same record, for the worship pickers
   // and the home screen's verse of the day (which names books by their three-letter code).
-  router.add("GET", "/api/bible/books/{bookId}/chapters/{chapter}", [store](http::Context& context) {
+  router.add("GET", "/api/bible/books/{bookId}/chapters/{chapter}", [store, prepared](http::Context& context) {
     require_ready(*store);
     const Version version = default_version(*store);
     const BookInfo& book = book_param(context);
     const int chapter = chapter_param(context, *store, version, book);
-    return cacheable(context, chapter_json(*store, version, book, chapter),
-                     "default." + tag_of(version, book, chapter));
+    return chapter_answer(*prepared, context, *store, version, book, chapter,
+                          "default." + tag_of(version, book, chapter));
   });
 
   router.add("GET", "/api/bible/books", [store](http::Context&) {

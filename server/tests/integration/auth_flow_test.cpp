@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "auth/tokens.hpp"
 #include "server_fixture.hpp"
 
 namespace {
@@ -50,19 +53,22 @@ TEST_P(AuthFlow, RegisterLoginRefreshBothShapesAndLogout) {
   ASSERT_EQ(bearer_refresh.status, 200) << bearer_refresh.body;
   EXPECT_FALSE(bearer_refresh.json().at("data").as_object().contains("refreshToken"));
   EXPECT_EQ(text(bearer_refresh.json().at("data").at("user"), "email"), "Ana@Example.com");
+  // The renewed token replaces the one presented, which no longer works.
+  const std::string renewed = text(bearer_refresh.json().at("data"), "accessToken");
+  EXPECT_EQ(call("GET", "/api/users/me", std::nullopt, {{"Authorization", "Bearer " + access}}).status, 401);
 
-  auto logout = call("POST", "/api/auth/logout", std::nullopt, {{"Authorization", "Bearer " + access}});
+  auto logout = call("POST", "/api/auth/logout", std::nullopt, {{"Authorization", "Bearer " + renewed}});
   EXPECT_EQ(logout.status, 204);
   // The whole session is gone: its refresh token and every access token.
   EXPECT_EQ(post("/api/auth/refresh", {{"refreshToken", text(from_cookie, "refreshToken")}}).status, 401);
-  EXPECT_EQ(call("POST", "/api/auth/refresh", std::nullopt, {{"Authorization", "Bearer " + access}}).status, 401);
-  EXPECT_EQ(call("POST", "/api/auth/logout", std::nullopt, {{"Authorization", "Bearer " + access}}).status, 401);
+  EXPECT_EQ(call("POST", "/api/auth/refresh", std::nullopt, {{"Authorization", "Bearer " + renewed}}).status, 401);
+  EXPECT_EQ(call("POST", "/api/auth/logout", std::nullopt, {{"Authorization", "Bearer " + renewed}}).status, 401);
   // The other sign-in (from registration) still works.
   EXPECT_EQ(post("/api/auth/refresh", {{"refreshToken", text(registered, "refreshToken")}}).status, 200);
 
   // Nothing secret reached the log.
   const std::string log = server_->output();
-  for (const std::string& secret : {std::string(kPassword), refresh, access, text(rotated, "accessToken")})
+  for (const std::string& secret : {std::string(kPassword), refresh, access, renewed, text(rotated, "accessToken")})
     EXPECT_EQ(log.find(secret), std::string::npos) << "log holds a secret";
 }
 
@@ -91,11 +97,73 @@ TEST_P(AuthFlow, ReusedRefreshTokenRevokesTheSession) {
   auto rotated = post("/api/auth/refresh", {{"refreshToken", first}});
   ASSERT_EQ(rotated.status, 200);
   const std::string second = text(rotated.json().at("data"), "refreshToken");
+  // The first token was replaced longer ago than two tabs refreshing together would explain.
+  database_->db().execute("UPDATE refresh_tokens SET rotated_at = rotated_at - $1 WHERE rotated_at IS NOT NULL",
+                          {orvanta::auth::kRotationGraceMs});
   auto reused = post("/api/auth/refresh", {{"refreshToken", first}});
   EXPECT_EQ(reused.status, 401);
   EXPECT_EQ(post("/api/auth/refresh", {{"refreshToken", second}}).status, 401);
   const std::string access = text(rotated.json().at("data"), "accessToken");
   EXPECT_EQ(call("POST", "/api/auth/refresh", std::nullopt, {{"Authorization", "Bearer " + access}}).status, 401);
+}
+
+// Two tabs of the browser edition share the cookie; each may refresh at the same moment.
+TEST_P(AuthFlow, TwoRefreshesAtOnceGetTheSamePairAndKeepTheSession) {
+  start();
+  const auto session = register_user("tabs@example.com");
+  const HeaderList cookie{{"Cookie", "orvanta_refresh=" + text(session, "refreshToken")}};
+  HttpResult answers[2];
+  {
+    std::jthread a([&] { answers[0] = call("POST", "/api/auth/refresh", std::nullopt, cookie); });
+    std::jthread b([&] { answers[1] = call("POST", "/api/auth/refresh", std::nullopt, cookie); });
+  }
+  ASSERT_EQ(answers[0].status, 200) << answers[0].body;
+  ASSERT_EQ(answers[1].status, 200) << answers[1].body;
+  const auto first = answers[0].json().at("data");
+  const auto second = answers[1].json().at("data");
+  EXPECT_EQ(text(first, "refreshToken"), text(second, "refreshToken"));
+  EXPECT_EQ(text(first, "accessToken"), text(second, "accessToken"));
+  EXPECT_EQ(answers[0].headers["set-cookie"], answers[1].headers["set-cookie"]);
+  // A moment later, once more: still the same pair, and the session lives on.
+  const auto again = call("POST", "/api/auth/refresh", std::nullopt, cookie);
+  ASSERT_EQ(again.status, 200) << again.body;
+  EXPECT_EQ(text(again.json().at("data"), "refreshToken"), text(first, "refreshToken"));
+  EXPECT_EQ(
+      call("GET", "/api/users/me", std::nullopt, {{"Authorization", "Bearer " + text(first, "accessToken")}}).status,
+      200);
+  EXPECT_EQ(post("/api/auth/refresh", {{"refreshToken", text(first, "refreshToken")}}).status, 200);
+}
+
+// A new password, by a reset link or changed while signed in, ends every reset link mailed before.
+TEST_P(AuthFlow, ANewPasswordEndsEveryResetLink) {
+  start();
+  struct Case {
+    const char* email;
+    bool by_link;  // else changed while signed in
+  };
+  for (const Case& c : {Case{"enlace@example.com", true}, Case{"cambio@example.com", false}}) {
+    SCOPED_TRACE(c.email);
+    const auto session = register_user(c.email);
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(post("/api/auth/forgot-password", {{"email", c.email}}).status, 200);
+    const auto links = mailed_links(c.email, "reset-password", 2);
+    ASSERT_EQ(links.size(), 2u);
+    auto token = [&](std::size_t i) { return links[i].substr(links[i].rfind('/') + 1); };
+    if (c.by_link) {
+      ASSERT_EQ(post("/api/auth/reset-password", {{"token", token(1)}, {"password", "nueva-clave-1"}}).status, 200);
+    } else {
+      const auto changed =
+          call("PATCH", "/api/users/me/password",
+               json::serialize(json::object{{"currentPassword", kPassword}, {"newPassword", "nueva-clave-1"}}),
+               {{"Authorization", "Bearer " + text(session, "accessToken")}});
+      ASSERT_EQ(changed.status, 200) << changed.body;
+    }
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      const auto late = post("/api/auth/reset-password", {{"token", token(i)}, {"password", "otra-clave-2"}});
+      EXPECT_EQ(late.status, 400) << "link " << i;
+      EXPECT_EQ(late.error(), "El enlace para restablecer la contraseña no es válido o ha expirado");
+    }
+    EXPECT_EQ(post("/api/auth/login", {{"email", c.email}, {"password", "nueva-clave-1"}}).status, 200);
+  }
 }
 
 TEST_P(AuthFlow, PasswordResetAndEmailVerificationLinksWorkOnce) {

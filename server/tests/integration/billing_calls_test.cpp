@@ -177,10 +177,23 @@ TEST_P(BillingCalls, SandboxCheckoutFromStartToActivePlan) {
   EXPECT_EQ(demo.call("POST", third_page, "", std::string(), {{"origin", base}}).status, 404);
   EXPECT_EQ(text(demo.call("GET", billing, ana).json().at("data"), "plan"), "institucion");
 
+  // Each plan change is audited as made by the admin who started its checkout.
+  const auto audited = demo.database.db().execute(
+      "SELECT u.email, a.organization_id, a.details, a.ip_address FROM audit_entries a JOIN users u ON u.id = a.user_id"
+      " WHERE a.action = 'billing.plan_changed' ORDER BY a.id");
+  ASSERT_EQ(audited.rows.size(), 2u);
+  for (const auto& row : audited.rows) {
+    EXPECT_EQ(row.text(0), demo_email("ana"));
+    EXPECT_EQ(row.text(1), church);
+    EXPECT_EQ(row.text(3), "127.0.0.1");
+  }
+  EXPECT_EQ(audited.rows[0].text(2), R"({"from":null,"to":"ministerio","provider":"sandbox"})");
+  EXPECT_EQ(audited.rows[1].text(2), R"({"from":"ministerio","to":"institucion","provider":"sandbox"})");
+
   // The session id is the credential: the access log shows the route, never the id.
-  const std::string log = demo.server->output();
-  EXPECT_EQ(log.find(page_path), std::string::npos);
-  EXPECT_NE(log.find("POST /billing/checkout/{sessionId} 303"), std::string::npos);
+  // The output is read as it arrives: wait for the line before reading the whole log.
+  EXPECT_TRUE(demo.server->wait_for_output("POST /billing/checkout/{sessionId} 303"));
+  EXPECT_EQ(demo.server->output().find(page_path), std::string::npos);
 }
 
 // A stand-in for the payment provider's API: answers each POST with the given status and body
@@ -344,6 +357,60 @@ TEST_P(BillingCalls, StripeCheckoutAndSignedEventNotices) {
   const std::string log = demo.server->output();
   for (const auto& secret : {secret_key, webhook_secret})
     EXPECT_EQ(log.find(secret), std::string::npos) << "the log holds a secret";
+}
+
+TEST_P(BillingCalls, StripeNoticesApplyOnceAndNeverOverALaterOne) {
+  crypto::initialise();
+  FakeProvider provider;
+  const std::string webhook_secret = "whsec_secreto_de_prueba";
+  DemoServer demo(GetParam(), {{"ORVANTA_BILLING_PROVIDER", "stripe"},
+                               {"ORVANTA_BILLING_API_URL", provider.url()},
+                               {"ORVANTA_BILLING_SECRET_KEY", "sk_test_1"},
+                               {"ORVANTA_BILLING_WEBHOOK_SECRET", webhook_secret},
+                               {"ORVANTA_BILLING_PRICES", "ministerio=price_m,seminario=price_s,institucion=price_i"}});
+  const std::string ana = demo.login(demo_email("ana"));
+  const std::string church = church_id(demo, ana);
+  const std::string billing = "/api/organizations/" + church + "/billing";
+  const std::int64_t now = std::time(nullptr);
+  // A notice as the provider signs it now; `created` is when the provider made it (absent: nullopt).
+  auto send = [&](const std::string& id, const std::string& type, std::optional<std::int64_t> created,
+                  json::object object) {
+    json::object event{{"id", id}, {"type", type}, {"data", {{"object", std::move(object)}}}};
+    if (created) event["created"] = *created;
+    const std::string payload = json::serialize(event);
+    const std::string signature = "t=" + std::to_string(now) +
+                                  ",v1=" + crypto::hmac_sha256_hex(webhook_secret, std::to_string(now) + "." + payload);
+    const auto answer = demo.call("POST", "/api/billing/webhook", "", payload, {{"stripe-signature", signature}});
+    EXPECT_EQ(answer.status, 200) << id << ": " << answer.body;
+  };
+  auto status = [&] { return text(demo.call("GET", billing, ana).json().at("data"), "status"); };
+  const json::object completed{{"mode", "subscription"},
+                               {"payment_status", "paid"},
+                               {"client_reference_id", church},
+                               {"subscription", "sub_1"},
+                               {"metadata", {{"organization_id", church}, {"plan", "seminario"}}}};
+  const json::object active{{"id", "sub_1"}, {"status", "active"}};
+  const json::object cancelled{{"id", "sub_1"}, {"status", "canceled"}};
+
+  // Out of order: the update made before the cancellation arrives after it and is ignored.
+  send("evt_1", "checkout.session.completed", now - 100, completed);
+  EXPECT_EQ(status(), "active");
+  send("evt_3", "customer.subscription.deleted", now - 10, cancelled);
+  EXPECT_EQ(status(), "canceled");
+  send("evt_2", "customer.subscription.updated", now - 50, active);
+  EXPECT_EQ(status(), "canceled") << "a late notice reactivated a cancelled plan";
+  // A later one still applies.
+  send("evt_4", "customer.subscription.updated", now - 5, active);
+  EXPECT_EQ(status(), "active");
+
+  // A notice seen before is ignored, even one that carries no time to order it by.
+  send("evt_5", "customer.subscription.deleted", std::nullopt, cancelled);
+  EXPECT_EQ(status(), "canceled");
+  send("evt_6", "customer.subscription.updated", std::nullopt, active);
+  EXPECT_EQ(status(), "active");
+  send("evt_5", "customer.subscription.deleted", std::nullopt, cancelled);
+  EXPECT_EQ(status(), "active") << "a replayed notice was applied again";
+  EXPECT_TRUE(demo.server->wait_for_output("billing: event notice ignored (repeated)"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, BillingCalls, testing::all_backends(), testing::BackendName());

@@ -70,7 +70,8 @@ class OrganizationCalls : public ServerTest {
       for (const auto& value : row.values) dump += (value ? *value : "NULL") + "|";
       dump += "\n";
     }
-    return dump;
+    // A refused change writes no audit entry either.
+    return dump + "audit entries: " + database_->db().execute("SELECT COUNT(*) FROM audit_entries").one().text(0);
   }
 
   // Checks each refused call's status and sentence, and that none of them changed anything.
@@ -391,6 +392,49 @@ TEST_P(OrganizationCalls, TwoAdminsSteppingDownAtOnce) {
     const Person& other = &remaining == &ana ? luis : ana;
     ASSERT_EQ(as(remaining, "PATCH", members(organization) + "/" + other.id, json::object{{"role", "admin"}}).status,
               200);
+  }
+}
+
+TEST_P(OrganizationCalls, EachChangeLeavesItsAuditEntry) {
+  start();
+  const Person ana = person("ana");
+  const Person luis = person("luis");
+  const std::string organization = create(ana, "iglesia-audit");
+  ASSERT_EQ(as(ana, "PATCH", at(organization), json::object{{"name", "Iglesia Nueva"}}).status, 200);
+  ASSERT_EQ(as(ana, "PATCH", at(organization) + "/features", json::object{{"chat", false}}).status, 200);
+  add(ana, organization, luis, "viewer");
+  ASSERT_EQ(as(ana, "PATCH", members(organization) + "/" + luis.id, json::object{{"role", "manager"}}).status, 200);
+  ASSERT_EQ(as(ana, "DELETE", members(organization) + "/" + luis.id).status, 204);
+
+  const auto rows = database_->db().execute(
+      "SELECT action, user_id, organization_id, resource_type, resource_id, ip_address, details FROM audit_entries "
+      "ORDER BY id");
+  struct Expected {
+    const char* action;
+    const char* resource_type;
+    std::string resource_id;
+    const char* details;
+  };
+  const std::vector<Expected> expected{
+      {"organization.created", "organization", organization,
+       R"({"name":"Iglesia iglesia-audit","slug":"iglesia-audit"})"},
+      {"organization.updated", "organization", organization, R"({"changed":["name"]})"},
+      {"organization.features_updated", "organization", organization, R"({"chat":false})"},
+      {"member.added", "user", luis.id, R"({"role":"viewer"})"},
+      {"user.role_changed", "user", luis.id, R"({"from":"viewer","to":"manager"})"},
+      {"user.removed", "user", luis.id, R"({"role":"manager"})"},
+  };
+  ASSERT_EQ(rows.rows.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto& row = rows.rows[i];
+    SCOPED_TRACE(expected[i].action);
+    EXPECT_EQ(row.text(0), expected[i].action);
+    EXPECT_EQ(row.text(1), ana.id);
+    EXPECT_EQ(row.text(2), organization);
+    EXPECT_EQ(row.text(3), expected[i].resource_type);
+    EXPECT_EQ(row.text(4), expected[i].resource_id);
+    EXPECT_EQ(row.text(5), "127.0.0.1");
+    EXPECT_EQ(row.text(6), expected[i].details);
   }
 }
 

@@ -52,6 +52,33 @@ TEST_P(Protection, DesktopCallsMustCarryAValidFreshSignature) {
   EXPECT_EQ(with({}).status, 401);
 }
 
+TEST_P(Protection, SignedUploadFormCountsAsNoBody) {
+  start();
+  const std::string target = "/api/auth/login";
+  const std::string form =
+      "--orvanta\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.txt\"\r\n"
+      "Content-Type: text/plain\r\n\r\nhola\r\n--orvanta--\r\n";
+  auto upload = [&](HeaderList headers) {
+    headers.emplace_back("Content-Type", "multipart/form-data; boundary=orvanta");
+    return call("POST", target, form, headers);
+  };
+  // The desktop client signs a form as no body: the call passes the check and reaches the
+  // handler, which takes JSON only (400).
+  EXPECT_EQ(upload(signed_headers(kSigningKey, "POST", target, "", now_ms())).status, 400);
+
+  auto altered = signed_headers(kSigningKey, "POST", target, "", now_ms());
+  altered[2].second[0] = altered[2].second[0] == 'a' ? 'b' : 'a';
+  const std::pair<const char*, HeaderList> refused[] = {
+      {"altered signature", altered},
+      {"signed over the form's bytes", signed_headers(kSigningKey, "POST", target, form, now_ms())},
+  };
+  for (const auto& [name, headers] : refused) {
+    auto answer = upload(headers);
+    EXPECT_EQ(answer.status, 403) << name;
+    EXPECT_EQ(answer.error(), "La firma de la solicitud no es válida") << name;
+  }
+}
+
 TEST_P(Protection, UnsignedDesktopCallsMayBeAllowedBySetting) {
   start({{"ORVANTA_REQUIRE_SIGNATURE", "0"}});
   const std::string body = R"({"email":"x@example.com","password":"incorrecta"})";

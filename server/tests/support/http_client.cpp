@@ -73,6 +73,7 @@ struct WebSocketClient::Impl {
   asio::io_context io;
   websocket::stream<beast::tcp_stream> ws{io};
   beast::flat_buffer buffer;
+  int close_code = 0;
 };
 
 WebSocketClient::WebSocketClient(unsigned short port, const std::string& target, const HeaderList& headers)
@@ -105,6 +106,7 @@ std::optional<std::string> WebSocketClient::receive(std::chrono::milliseconds li
   bool done = false;
   impl_->ws.async_read(impl_->buffer, [&](beast::error_code ec, std::size_t) {
     done = true;
+    if (ec == websocket::error::closed) impl_->close_code = impl_->ws.reason().code;
     if (ec) return;
     message = beast::buffers_to_string(impl_->buffer.data());
     impl_->buffer.consume(impl_->buffer.size());
@@ -121,6 +123,8 @@ std::optional<std::string> WebSocketClient::receive(std::chrono::milliseconds li
   }
   return message;
 }
+
+int WebSocketClient::close_code() const { return impl_->close_code; }
 
 int websocket_upgrade_status(unsigned short port, const std::string& target, const HeaderList& headers) {
   try {

@@ -41,6 +41,8 @@ class WebSocketClient {
   void send(const std::string& text);
   // The next text message; nullopt when none arrives in time or the socket closed.
   std::optional<std::string> receive(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // The code of the close frame the server sent (seen by receive()); 0 while none came.
+  int close_code() const;
 
  private:
   struct Impl;

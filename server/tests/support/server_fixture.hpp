@@ -8,6 +8,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "backends.hpp"
 #include "http_client.hpp"
@@ -55,12 +56,17 @@ class ServerTest : public ::testing::TestWithParam<db::Backend> {
   }
   // The last link to `route` mailed to the address (without SMTP the server writes it to its log).
   std::string mailed_link(const std::string& email, const std::string& route) {
+    const auto links = mailed_links(email, route, 1);
+    return links.empty() ? std::string() : links.back();
+  }
+  // Every link to `route` mailed to the address, once there are at least `count` (empty if never).
+  std::vector<std::string> mailed_links(const std::string& email, const std::string& route, std::size_t count) {
     const std::regex line("mail to " + email + ": [^\\n]* (http://\\S+/" + route + "/\\S+)");
     for (int attempt = 0; attempt < 2000; ++attempt) {
       const std::string out = server_->output();
-      std::string link;
-      for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) link = (*it)[1];
-      if (!link.empty()) return link;
+      std::vector<std::string> links;
+      for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it) links.push_back((*it)[1]);
+      if (links.size() >= count) return links;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return {};

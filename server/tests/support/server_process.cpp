@@ -23,6 +23,10 @@ ServerProcess::ServerProcess(std::map<std::string, std::string> env) {
   merged["ORVANTA_ADDRESS"] = "127.0.0.1";
   merged["ORVANTA_PORT"] = "0";
   merged["ORVANTA_CLIENT_DIR"] = "";
+  // No test reads the Bible through the server; importing it at every start would spend seconds of
+  // CPU per test. A test that needs the texts sets these itself.
+  merged["ORVANTA_SWORD_DIR"] = "/nonexistent/orvanta-test-sword";
+  merged["ORVANTA_CROSSREF_FILE"] = "/nonexistent/orvanta-test-crossref";
   for (auto& [key, value] : env) merged[key] = value;
   std::vector<std::string> entries;
   for (auto& [key, value] : merged) entries.push_back(key + "=" + value);

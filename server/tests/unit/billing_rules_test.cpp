@@ -200,7 +200,7 @@ TEST(BillingStripe, EventsBecomeSubscriptionChanges) {
 
 TEST(BillingSettings, SandboxByDefaultAndStripeOnlyWhenComplete) {
   const auto read = [](const std::map<std::string, std::string>& env) {
-    return billing::read_billing_settings(testing::settings_of(env));
+    return billing::read_billing_settings(testing::settings_of(env), true);
   };
   const auto defaults = read({});
   EXPECT_EQ(defaults.provider, "sandbox");

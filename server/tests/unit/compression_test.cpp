@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "http/app.hpp"
+#include "http/prepared_answers.hpp"
 
 namespace orvanta::http {
 namespace {
@@ -99,6 +100,60 @@ TEST(Compression, ServesClientFilesCompressedWhenAccepted) {
   EXPECT_FALSE(image.header("content-encoding"));
   EXPECT_EQ(image.body.size(), 3000u);
   fs::remove_all(root);
+}
+
+TEST(PreparedAnswers, BuildOnceAndServeThePlainOrTheGzipForm) {
+  PreparedAnswers answers;
+  int builds = 0;
+  const std::string body = R"({"verses":[)" + std::string(2000, 'a') + "]}";
+  const auto build = [&] {
+    ++builds;
+    return PreparedAnswer("rv1909.JHN.3", "application/json; charset=utf-8", "public, max-age=86400", body);
+  };
+  const auto first = answers.get("rv1909.JHN.3", build);
+  EXPECT_EQ(answers.get("rv1909.JHN.3", build), first);
+  EXPECT_EQ(builds, 1);
+
+  auto request_with = [](Headers headers) {
+    Request request;
+    request.method = "GET";
+    request.headers = std::move(headers);
+    return request;
+  };
+  const auto plain = respond(*first, request_with({}));
+  EXPECT_EQ(plain.status, 200);
+  EXPECT_EQ(plain.body, body);
+  EXPECT_FALSE(plain.header("content-encoding").has_value());
+  EXPECT_EQ(plain.header("etag"), std::optional<std::string_view>("\"rv1909.JHN.3\""));
+  EXPECT_EQ(plain.header("vary"), std::optional<std::string_view>("accept-encoding"));
+
+  const auto packed = respond(*first, request_with({{"accept-encoding", "gzip, br"}}));
+  EXPECT_EQ(packed.header("content-encoding"), std::optional<std::string_view>("gzip"));
+  EXPECT_EQ(gunzip(packed.body), body);
+  EXPECT_LT(packed.body.size(), body.size());
+  EXPECT_NE(packed.header("etag"), plain.header("etag"));  // another representation, another tag
+
+  struct Case {
+    const char* name;
+    Headers headers;
+    int status;
+  };
+  const Case revalidations[] = {
+      {"plain tag, plain form", {{"if-none-match", std::string(*plain.header("etag"))}}, 304},
+      {"gzip tag, gzip form",
+       {{"accept-encoding", "gzip"}, {"if-none-match", std::string(*packed.header("etag"))}},
+       304},
+      {"plain tag, gzip form",
+       {{"accept-encoding", "gzip"}, {"if-none-match", std::string(*plain.header("etag"))}},
+       200},
+      {"another tag", {{"if-none-match", "\"kjv.JHN.3\""}}, 200},
+  };
+  for (const auto& c : revalidations) {
+    SCOPED_TRACE(c.name);
+    const auto answer = respond(*first, request_with(c.headers));
+    EXPECT_EQ(answer.status, c.status);
+    EXPECT_EQ(answer.body.empty(), c.status == 304);
+  }
 }
 
 }  // namespace

@@ -81,5 +81,24 @@ TEST(SqliteDatabase, LockedFileIsUnavailableAndRecovers) {
   EXPECT_EQ(short_wait->execute("SELECT COUNT(*) FROM t").one().integer(0), 2);
 }
 
+// Transactions of one server wait for each other in turn, not on SQLite's busy handler: with a
+// lock wait far shorter than the work, none fails.
+TEST(SqliteDatabase, TransactionsOfOneProcessTakeTurns) {
+  TestDatabase database(db::Backend::sqlite);
+  auto pool = db::open({"", database.data_dir() + "/orvanta.db", 4, std::chrono::milliseconds(1)});
+  pool->execute("CREATE TABLE t (x INTEGER)");
+  std::vector<std::future<void>> writers;
+  for (int w = 0; w < 4; ++w)
+    writers.push_back(std::async(std::launch::async, [&pool] {
+      for (int i = 0; i < 100; ++i)
+        pool->transaction([](db::Session& s) {
+          s.execute("INSERT INTO t VALUES (1)");
+          s.execute("SELECT COUNT(*) FROM t");
+        });
+    }));
+  for (auto& writer : writers) EXPECT_NO_THROW(writer.get());
+  EXPECT_EQ(pool->execute("SELECT COUNT(*) FROM t").one().integer(0), 400);
+}
+
 }  // namespace
 }  // namespace orvanta

@@ -18,8 +18,12 @@ boost::json::value load_vectors() {
   return boost::json::parse(text.str());
 }
 
+// The body as the server signs it: what was received, or none for a multipart form.
 std::string body_of(const boost::json::value& c) {
-  return c.at("body").is_null() ? std::string() : std::string(c.at("body").as_string());
+  if (c.at("body").is_null()) return {};
+  std::optional<std::string_view> content_type;
+  if (const auto* type = c.as_object().if_contains("contentType")) content_type = type->as_string();
+  return std::string(signed_body(content_type, c.at("body").as_string()));
 }
 
 TEST(RequestSignature, SharedVectors) {
@@ -54,7 +58,11 @@ TEST(RequestSignature, ChecksWindowShapeAndTampering) {
     std::optional<std::string> timestamp, signature;
     std::string target, body;
     SignatureCheck expected;
+    std::optional<std::string> content_type = std::nullopt;
   };
+  const std::string form = "--b\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n--b--\r\n";
+  const std::string form_signed = sign_request(key, good_ts, "POST", "/api/x", "");
+  const std::string form_hashed = sign_request(key, good_ts, "POST", "/api/x", form);
   const Case cases[] = {
       {"valid (query not signed)", good_ts, good, "/api/x?z=2", body, SignatureCheck::valid},
       {"no headers", std::nullopt, std::nullopt, "/api/x", body, SignatureCheck::missing},
@@ -67,13 +75,25 @@ TEST(RequestSignature, ChecksWindowShapeAndTampering) {
       {"path changed", good_ts, good, "/api/y", body, SignatureCheck::mismatch},
       {"other key", good_ts, sign_request("other", good_ts, "POST", "/api/x", body), "/api/x", body,
        SignatureCheck::mismatch},
+      {"form signed as no body", good_ts, form_signed, "/api/x", form, SignatureCheck::valid,
+       "multipart/form-data; boundary=b"},
+      {"form type in other case", good_ts, form_signed, "/api/x", form, SignatureCheck::valid,
+       "Multipart/Form-Data;boundary=b"},
+      {"form signed over its bytes", good_ts, form_hashed, "/api/x", form, SignatureCheck::mismatch,
+       "multipart/form-data; boundary=b"},
+      {"form signature on a JSON body", good_ts, form_signed, "/api/x", form, SignatureCheck::mismatch,
+       "application/json"},
+      {"another type that starts alike", good_ts, form_signed, "/api/x", form, SignatureCheck::mismatch,
+       "multipart/form-datax"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::optional<std::string_view> ts, sig;
     if (c.timestamp) ts = *c.timestamp;
     if (c.signature) sig = *c.signature;
-    EXPECT_EQ(check_request_signature(key, {"POST", c.target, c.body, ts, sig}, now, window), c.expected);
+    std::optional<std::string_view> type;
+    if (c.content_type) type = *c.content_type;
+    EXPECT_EQ(check_request_signature(key, {"POST", c.target, c.body, type, ts, sig}, now, window), c.expected);
   }
 }
 

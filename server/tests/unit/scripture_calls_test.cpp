@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <memory>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "db/migrations.hpp"
 #include "http/app.hpp"
@@ -12,6 +15,8 @@
 #include "scripture/routes.hpp"
 #include "scripture/store.hpp"
 #include "scripture/sword_module.hpp"
+#include "scripture/verse_search.hpp"
+#include "search/text.hpp"
 #include "test_database.hpp"
 
 namespace orvanta::scripture {
@@ -64,7 +69,8 @@ Answer get(const http::App& app, const std::string& target, http::Headers header
   request.headers = std::move(headers);
   request.peer = "127.0.0.1";
   http::Response response = app.handle(request);
-  json::value body = response.body.empty() ? json::value() : json::parse(response.body);
+  const bool json_text = !response.body.empty() && !response.header("content-encoding");
+  json::value body = json_text ? json::parse(response.body) : json::value();
   return {response.status, std::move(body), std::move(response)};
 }
 
@@ -131,6 +137,18 @@ TEST_P(ScriptureCalls, AnswersARepeatedChapterRequestWithNotModified) {
   EXPECT_TRUE(again.response.body.empty());
   const auto other = call("/api/bible/versions/web/books/genesis/chapters/1", {{"if-none-match", std::string(*etag)}});
   EXPECT_EQ(other.status, 200);
+}
+
+TEST_P(ScriptureCalls, ServesAChapterCompressedWhenAccepted) {
+  const std::string target = "/api/bible/versions/rv1909/books/salmos/chapters/119";
+  const auto plain = call(target);
+  const auto packed = call(target, {{"accept-encoding", "gzip"}}).response;
+  ASSERT_EQ(packed.status, 200);
+  EXPECT_EQ(packed.header("content-encoding"), std::optional<std::string_view>("gzip"));
+  EXPECT_LT(packed.body.size(), plain.response.body.size() / 2);
+  const auto again =
+      call(target, {{"accept-encoding", "gzip"}, {"if-none-match", std::string(*packed.header("etag"))}});
+  EXPECT_EQ(again.status, 304);
 }
 
 TEST_P(ScriptureCalls, ParallelAnswersCarryBothVersions) {
@@ -214,6 +232,93 @@ TEST_P(ScriptureCalls, ListsTheBooksWithTheirChapters) {
   ASSERT_EQ(books.size(), 66u);
   EXPECT_EQ(books[0], json::parse(R"({"id":"genesis","name":"Genesis","chapters":50})"));
   EXPECT_EQ(books[65].at("id"), "apocalipsis");
+}
+
+// Verse search over the index the import wrote, in every version.
+VerseSearch verses_with(std::string text, std::optional<std::string> version = std::nullopt, int limit = 20) {
+  VerseSearch search;
+  search.text = std::move(text);
+  search.version_id = std::move(version);
+  search.limit = limit;
+  return search;
+}
+
+TEST_P(ScriptureCalls, FindsVersesByTheirWordsWithoutAccentsOrCase) {
+  auto& db = data().database->db();
+  const auto find = [&](const VerseSearch& search) {
+    return db.read([&](db::Session& s) { return find_verses(s, search); });
+  };
+  const auto folded_texts_contain = [](const VerseResults& results, const std::string& word) {
+    return std::ranges::all_of(results.hits, [&](const VerseHit& hit) {
+      return (" " + search::words(hit.text) + " ").find(" " + word + " ") != std::string::npos;
+    });
+  };
+
+  // Typed without accents, found with them; each hit holds the word.
+  for (const auto& [typed, written] : {std::pair{"corazon", "corazón"}, std::pair{"SENOR", "Señor"}}) {
+    const auto found = find(verses_with(typed, "rv1909", 100));
+    SCOPED_TRACE(typed);
+    EXPECT_GT(found.total, 100);
+    EXPECT_EQ(found.hits.size(), 100u);
+    EXPECT_TRUE(folded_texts_contain(found, search::words(typed)));
+    EXPECT_TRUE(std::ranges::any_of(found.hits,
+                                    [&](const VerseHit& hit) { return hit.text.find(written) != std::string::npos; }));
+  }
+
+  // One book, whole words or prefixes, in Bible order.
+  auto in_john = verses_with("unigénito", "rv1909");
+  in_john.book = find_book_by_id("juan");
+  in_john.order = VerseOrder::bible;
+  const auto unigenito = find(in_john);
+  ASSERT_GE(unigenito.hits.size(), 3u);
+  EXPECT_EQ(unigenito.total, static_cast<std::int64_t>(unigenito.hits.size()));
+  EXPECT_TRUE(std::ranges::is_sorted(unigenito.hits, {}, [](const VerseHit& h) {
+    return std::pair{h.chapter, h.verse};
+  }));
+  EXPECT_TRUE(std::ranges::any_of(unigenito.hits, [](const VerseHit& h) { return h.chapter == 3 && h.verse == 16; }));
+  for (const auto& hit : unigenito.hits) EXPECT_EQ(hit.book->id, "juan");
+  in_john.text = "unigen";
+  EXPECT_EQ(find(in_john).total, 0);
+  in_john.matching = search::Matching::prefixes;
+  EXPECT_GE(find(in_john).total, unigenito.total);
+
+  // Testaments, and a book outside the testament asked for.
+  auto jesus = verses_with("jesus", "kjv");
+  jesus.testament = Testament::old_testament;
+  EXPECT_EQ(find(jesus).total, 0);
+  jesus.testament = Testament::new_testament;
+  EXPECT_GT(find(jesus).total, 500);
+  auto love = verses_with("amor");
+  love.book = find_book_by_id("juan");
+  love.testament = Testament::old_testament;
+  EXPECT_EQ(find(love).total, 0);
+
+  // Every version unless one is named.
+  const auto god = find(verses_with("god", std::nullopt, 100));
+  EXPECT_GT(god.total, 5000);
+  for (const auto& hit : god.hits) EXPECT_NE(hit.version_id, "rv1909");
+  EXPECT_TRUE(folded_texts_contain(god, "god"));
+
+  // Pages follow each other; a page past the end still tells the total.
+  auto peace = verses_with("paz", "rv1909", 5);
+  peace.order = VerseOrder::bible;
+  const auto first = find(peace);
+  peace.offset = 5;
+  const auto second = find(peace);
+  ASSERT_EQ(first.hits.size(), 5u);
+  ASSERT_EQ(second.hits.size(), 5u);
+  EXPECT_EQ(first.total, second.total);
+  const auto place = [](const VerseHit& h) { return std::tuple{h.book->number, h.chapter, h.verse}; };
+  EXPECT_LT(place(first.hits.back()), place(second.hits.front()));
+  peace.offset = 1'000'000;
+  const auto beyond = find(peace);
+  EXPECT_TRUE(beyond.hits.empty());
+  EXPECT_EQ(beyond.total, first.total);
+
+  // Bad input: nothing to look for finds nothing; a text too long is refused.
+  EXPECT_EQ(find(verses_with("¿¡!?... (—) «»")).total, 0);
+  EXPECT_EQ(find(verses_with("zzzzqx")).total, 0);
+  EXPECT_THROW(find(verses_with(std::string(10'000, 'a'))), search::SearchTooLong);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ScriptureCalls, ::testing::Values(db::Backend::sqlite, db::Backend::postgres),

@@ -59,3 +59,26 @@ TEST(ContentType, ByExtensionCaseInsensitive) {
   EXPECT_EQ(orvanta::http::content_type_for("x.woff2"), "font/woff2");
   EXPECT_EQ(orvanta::http::content_type_for("noext"), "application/octet-stream");
 }
+
+TEST(SecretPages, PathsCarryingACredentialAreLoggedByTheirPattern) {
+  const std::vector<std::string> patterns{"/reset-password/{token}", "/verify-email/{token}"};
+  const std::pair<const char*, std::optional<const char*>> cases[] = {
+      {"/reset-password/abc123", "/reset-password/{token}"},
+      {"/reset-password/abc123/", "/reset-password/{token}"},
+      {"/verify-email/Zx-9_q", "/verify-email/{token}"},
+      {"//verify-email//Zx-9_q", "/verify-email/{token}"},
+      {"/reset-password", std::nullopt},
+      {"/reset-password/", std::nullopt},
+      {"/reset-password/abc/extra", std::nullopt},
+      {"/reset-passwords/abc", std::nullopt},
+      {"/organizations/abc/billing", std::nullopt},
+      {"/", std::nullopt},
+  };
+  for (const auto& [path, pattern] : cases) {
+    const auto found = orvanta::http::secret_page_pattern(patterns, path);
+    EXPECT_EQ(found.has_value(), pattern.has_value()) << path;
+    if (found && pattern) {
+      EXPECT_EQ(*found, *pattern) << path;
+    }
+  }
+}
