@@ -94,9 +94,8 @@ auto App::answer_safely(const Request& request, const std::string& logged_path, 
   }
 }
 
-void App::complete(const Request& request, const std::string& client, OriginKind origin,
-                   const std::string& logged_path, std::chrono::steady_clock::time_point started,
-                   Response& response) const {
+void App::complete(const Request& request, const std::string& client, OriginKind origin, const std::string& logged_path,
+                   std::chrono::steady_clock::time_point started, Response& response) const {
   if (origin == OriginKind::shell) add_cors_headers(response);
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
@@ -182,8 +181,8 @@ std::variant<Response, std::unique_ptr<BodyStream>> App::open_stream(const Reque
   return std::make_unique<CompletedStream>(std::move(stream), run);
 }
 
-std::variant<Response, App::Admitted> App::admit(const Request& request, const std::string& client,
-                                                 OriginKind origin, std::string& logged_path) const {
+std::variant<Response, App::Admitted> App::admit(const Request& request, const std::string& client, OriginKind origin,
+                                                 std::string& logged_path) const {
   const bool api = request.path == "/api" || request.path.starts_with("/api/");
   auto match = router_.match(request.method, request.path);
   if (match.route && match.route->options.secret_path) logged_path = match.route->pattern;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdexcept>
 #include <system_error>
 
 #include "core/crypto.hpp"
@@ -37,11 +38,12 @@ Disk::Upload::Upload(const Disk& disk, int fd, std::filesystem::path temp)
     : disk_(disk), fd_(fd), temp_(std::move(temp)) {}
 
 Disk::Upload::~Upload() {
-  ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
   if (!committed_) ::unlink(temp_.c_str());
 }
 
 void Disk::Upload::write(std::string_view bytes) {
+  if (fd_ < 0) throw std::logic_error("write after sync " + temp_.string());
   while (!bytes.empty()) {
     const auto written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
@@ -53,8 +55,16 @@ void Disk::Upload::write(std::string_view bytes) {
   }
 }
 
-void Disk::Upload::commit(std::string_view key) {
+void Disk::Upload::sync() {
+  if (fd_ < 0) return;
   if (::fsync(fd_) != 0) fail("fsync " + temp_.string());
+  const int closed = ::close(fd_);
+  fd_ = -1;
+  if (closed != 0) fail("close " + temp_.string());
+}
+
+void Disk::Upload::commit(std::string_view key) {
+  sync();
   const auto target = disk_.path_of(key);
   std::filesystem::create_directories(target.parent_path());
   if (::rename(temp_.c_str(), target.c_str()) != 0) fail("rename " + temp_.string());

@@ -26,14 +26,17 @@ class Disk {
     ~Upload();
     void write(std::string_view bytes);
     std::uint64_t size() const { return size_; }
-    // Syncs the data and moves it under `key` (syncing the folder too).
+    // Syncs the data to the disk and closes the file: the slow part of storing, kept out of
+    // any transaction. Nothing may be written after.
+    void sync();
+    // Moves the file under `key` (syncing it first if sync() was not called, and the folder after).
     void commit(std::string_view key);
 
    private:
     friend class Disk;
     Upload(const Disk& disk, int fd, std::filesystem::path temp);
     const Disk& disk_;
-    int fd_;
+    int fd_;  // -1 once synced and closed
     std::filesystem::path temp_;
     std::uint64_t size_ = 0;
     bool committed_ = false;

@@ -79,6 +79,7 @@ std::string Files::folder_address(const std::string& folder, const std::string& 
 }
 
 void Files::land(const std::string& key, Disk::Upload& upload, const std::string& content_type) {
+  upload.sync();  // before the transaction: syncing a large file takes a while
   const auto now = clock_();
   bool moved = false;
   try {
@@ -120,36 +121,56 @@ std::string Files::store_path(const std::string& organization_id, const std::str
   } else {
     throw std::invalid_argument("no existe el archivo o carpeta " + path.string());
   }
-  db_.transaction([&](db::Session& s) {
-    if (s.execute("SELECT 1 FROM organizations WHERE id = $1", {organization_id}).empty())
-      throw std::invalid_argument("no existe la organización " + organization_id);
-    for (const auto& [source, key] : files) {
-      auto upload = disk_.begin();
-      std::ifstream in(source, std::ios::binary);
-      std::vector<char> buffer(256 * 1024);
-      while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
-        upload->write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
-      if (in.bad()) throw std::runtime_error("no se pudo leer " + source.string());
-      insert_file(s, {key, organization_id, http::content_type_for(source), static_cast<std::int64_t>(upload->size()),
-                      source.filename().string(), clock_(), true});
-      upload->commit(key);
-    }
-  });
+  if (db_.read([&](db::Session& s) { return !organization_exists(s, organization_id); }))
+    throw std::invalid_argument("no existe la organización " + organization_id);
+  // Copied and synced first, then recorded and moved into place in one short transaction, so a
+  // long import never holds the database.
+  std::vector<std::unique_ptr<Disk::Upload>> copies;
+  for (const auto& [source, key] : files) {
+    auto upload = disk_.begin();
+    std::ifstream in(source, std::ios::binary);
+    std::vector<char> buffer(256 * 1024);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0)
+      upload->write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+    if (in.bad() || !in.eof()) throw std::runtime_error("no se pudo leer " + source.string());
+    upload->sync();
+    copies.push_back(std::move(upload));
+  }
+  std::vector<std::string> moved;
+  try {
+    db_.transaction([&](db::Session& s) {
+      const auto now = clock_();
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        const auto& [source, key] = files[i];
+        insert_file(s, {key, organization_id, http::content_type_for(source),
+                        static_cast<std::int64_t>(copies[i]->size()), source.filename().string(), now, true});
+      }
+      for (std::size_t i = 0; i < files.size(); ++i) {
+        copies[i]->commit(files[i].second);
+        moved.push_back(files[i].second);
+      }
+    });
+  } catch (...) {
+    for (const auto& key : moved) disk_.remove(key);
+    throw;
+  }
   return base;
 }
 
 std::size_t Files::sweep() {
   const auto now = clock_();
+  const auto unbound_before = now - settings_.unbound_grace_ms;
   db_.transaction([&](db::Session& s) { delete_expired_forms(s, now); });
   std::size_t deleted = 0;
   while (true) {
-    const auto keys =
-        db_.read([&](db::Session& s) { return files_to_delete(s, now - settings_.unbound_grace_ms, 500); });
+    const auto keys = db_.read([&](db::Session& s) { return files_to_delete(s, unbound_before, 500); });
     for (const auto& key : keys) {
+      // The row goes first, and only if the file is still unwanted (a record may have taken it
+      // since): no record ever names a deleted file.
+      if (!db_.transaction([&](db::Session& s) { return delete_unwanted_file(s, key, unbound_before); })) continue;
       disk_.remove(key);
-      db_.transaction([&](db::Session& s) { delete_file_row(s, key); });
+      ++deleted;
     }
-    deleted += keys.size();
     if (keys.size() < 500) break;
   }
   disk_.remove_stale_temporaries(std::chrono::hours(24));

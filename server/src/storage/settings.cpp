@@ -14,10 +14,11 @@ namespace {
 
 std::string kept_secret(const std::filesystem::path& file) {
   std::filesystem::create_directories(file.parent_path());
+  std::string secret;  // one variable for both paths, returned in place
   // Created with its final permissions, and only once: two servers starting together agree.
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd >= 0) {
-    const std::string secret = crypto::random_token(32);
+    secret = crypto::random_token(32);
     const bool written = ::write(fd, secret.data(), secret.size()) == static_cast<ssize_t>(secret.size());
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
@@ -28,8 +29,8 @@ std::string kept_secret(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::ostringstream text;
   text << in.rdbuf();
-  auto secret = text.str();
-  while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r')) secret.pop_back();
+  secret = std::move(text).str();
+  secret.erase(secret.find_last_not_of("\r\n") + 1);
   if (secret.size() < 16) throw ConfigError("La clave de almacenamiento en " + file.string() + " no es válida");
   return secret;
 }

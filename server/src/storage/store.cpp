@@ -79,19 +79,31 @@ std::int64_t stored_bytes(db::Session& s, const std::string& organization_id) {
       .integer(0);
 }
 
+namespace {
+// A statement about the files the sweep deletes: released ones, and ones no record took within
+// their grace ($1 is the time before which they landed).
+std::string about_unwanted(std::string_view head, std::string_view tail) {
+  std::string sql(head);
+  sql.append(" WHERE (released = 1 OR (bound = 0 AND created_at < $1)) ").append(tail);
+  return sql;
+}
+}  // namespace
+
 std::vector<std::string> files_to_delete(db::Session& s, std::int64_t unbound_before, std::size_t limit) {
   std::vector<std::string> keys;
-  for (const auto& row :
-       s.execute("SELECT file_key FROM storage_files WHERE released = 1 OR (bound = 0 AND created_at < $1) "
-                 "ORDER BY file_key LIMIT $2",
-                 {unbound_before, static_cast<std::int64_t>(limit)})
-           .rows)
+  const auto sql = about_unwanted("SELECT file_key FROM storage_files", "ORDER BY file_key LIMIT $2");
+  for (const auto& row : s.execute(sql, {unbound_before, static_cast<std::int64_t>(limit)}).rows)
     keys.push_back(row.text(0));
   return keys;
 }
 
-void delete_file_row(db::Session& s, const std::string& key) {
-  s.execute("DELETE FROM storage_files WHERE file_key = $1", {key});
+bool delete_unwanted_file(db::Session& s, const std::string& key, std::int64_t unbound_before) {
+  return s.execute(about_unwanted("DELETE FROM storage_files", "AND file_key = $2"), {unbound_before, key}).affected ==
+         1;
+}
+
+bool organization_exists(db::Session& s, const std::string& organization_id) {
+  return !s.execute("SELECT 1 FROM organizations WHERE id = $1", {organization_id}).empty();
 }
 
 std::int64_t delete_expired_forms(db::Session& s, std::int64_t now) {

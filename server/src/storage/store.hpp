@@ -44,7 +44,9 @@ std::int64_t stored_bytes(db::Session& s, const std::string& organization_id);
 
 // What the sweep deletes: released files, and unbound files that landed before `unbound_before`.
 std::vector<std::string> files_to_delete(db::Session& s, std::int64_t unbound_before, std::size_t limit);
-void delete_file_row(db::Session& s, const std::string& key);
+// Deletes the file's row if it is still one the sweep deletes; false when it is not (any more).
+bool delete_unwanted_file(db::Session& s, const std::string& key, std::int64_t unbound_before);
+bool organization_exists(db::Session& s, const std::string& organization_id);
 // Forms past their expiry; answers how many were deleted.
 std::int64_t delete_expired_forms(db::Session& s, std::int64_t now);
 

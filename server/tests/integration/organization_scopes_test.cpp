@@ -100,8 +100,8 @@ class OrganizationScopes : public ::testing::Test {
                                                      {"ORVANTA_CROSSREF_FILE", database_.data_dir() + "/none"}}));
   realtime::Hub hub_;
   mail::Mailer mailer_{database_.db(), {}};
-  app::Services services_{config_, database_.db(), mailer_, hub_, "http://127.0.0.1", {}, http::in_memory_limiters(),
-                          {}};
+  app::Services services_{
+      config_, database_.db(), mailer_, hub_, "http://127.0.0.1", {}, http::in_memory_limiters(), {}, {}};
   std::unique_ptr<http::App> app_;
   auth::TokenService tokens_{database_.db(), {}};
   std::string open_;

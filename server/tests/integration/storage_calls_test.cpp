@@ -168,7 +168,9 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
     } else {
       EXPECT_EQ(answer.body, video.substr(c.first, c.length));
     }
-    if (!c.content_range.empty()) EXPECT_EQ(answer.headers["content-range"], c.content_range);
+    if (!c.content_range.empty()) {
+      EXPECT_EQ(answer.headers["content-range"], c.content_range);
+    }
   }
   EXPECT_EQ(call("GET", target, std::nullopt, {{"If-None-Match", etag}}).status, 304);
 
