@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -9,9 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "core/clock.hpp"
+#include "http/errors.hpp"
 #include "server_fixture.hpp"
 #include "storage/files.hpp"
 
@@ -46,6 +51,75 @@ std::string multipart(const std::vector<std::pair<std::string, std::string>>& fi
         "\r\n\r\n" + file->second + "\r\n";
   return body + "--" + kBoundary + "--\r\n";
 }
+
+// A connection the test drives by hand: to send a body in parts, or to stop sending.
+class RawConnection {
+ public:
+  explicit RawConnection(unsigned short port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    timeval limit{10, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() { close(); }
+  RawConnection(const RawConnection&) = delete;
+  RawConnection& operator=(const RawConnection&) = delete;
+
+  bool connected() const { return connected_; }
+  // The head of an upload from the shell's page whose body is `length` bytes long.
+  void send_head(std::size_t length) {
+    send(
+        "POST /api/storage/upload HTTP/1.1\r\nHost: x\r\nOrigin: orvanta://localhost\r\n"
+        "Content-Type: multipart/form-data; boundary=" +
+        std::string(kBoundary) + "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n");
+  }
+  void send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const auto sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (sent <= 0) return;  // the server closed: what it answered is still readable
+      bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+  }
+  // Everything the server sends until it closes the connection; `closed` tells whether it did
+  // within the time limit.
+  std::string read_until_closed(bool& closed) {
+    std::string received;
+    char buffer[4096];
+    while (true) {
+      const auto got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got <= 0) {
+        closed = got == 0;
+        return received;
+      }
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+  }
+  // The status of the first answer the server sends (0 when none comes).
+  int read_status() {
+    std::string received;
+    char buffer[4096];
+    while (received.find("\r\n") == std::string::npos) {
+      const auto got = ::recv(fd_, buffer, sizeof buffer, 0);
+      if (got <= 0) return 0;
+      received.append(buffer, static_cast<std::size_t>(got));
+    }
+    return status_of(received);
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  static int status_of(const std::string& answer) {
+    return answer.starts_with("HTTP/1.1 ") && answer.size() >= 12 ? std::stoi(answer.substr(9, 3)) : 0;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
 
 class StorageCalls : public ServerTest {
  protected:
@@ -117,6 +191,11 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
   auto landed = upload(ticket, std::pair{"video/mp4", video}, {{"Origin", "orvanta://localhost"}});
   EXPECT_EQ(landed.status, 204) << landed.body;
   EXPECT_EQ(landed.headers["access-control-allow-origin"], "orvanta://localhost");
+  // The shell's page sends a preflight before posting with progress events.
+  auto preflight = call("OPTIONS", "/api/storage/upload", std::nullopt,
+                        {{"Origin", "orvanta://localhost"}, {"Access-Control-Request-Method", "POST"}});
+  EXPECT_EQ(preflight.status, 204);
+  EXPECT_EQ(preflight.headers["access-control-allow-origin"], "orvanta://localhost");
   EXPECT_EQ(stored_bytes(), static_cast<std::int64_t>(video.size()));
 
   auto again = upload(ticket, std::pair{"video/mp4", video});
@@ -238,26 +317,118 @@ TEST_P(StorageCalls, BadFormsAndFilesAreRefusedAndLeaveNothing) {
 TEST_P(StorageCalls, InterruptedUploadLeavesNothingBehind) {
   const auto ticket = form("video/*", 4 * kMiB);
   const std::string body = multipart(ticket.fields, std::pair{"video/mp4", bytes_of(3 * kMiB)});
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(fd, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(port());
-  ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
-  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const std::string head =
-      "POST /api/storage/upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=" +
-      std::string(kBoundary) + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n";
-  const std::string sent = head + body.substr(0, body.size() / 2);
-  ASSERT_EQ(::send(fd, sent.data(), sent.size(), 0), static_cast<ssize_t>(sent.size()));
+  RawConnection client(port());
+  ASSERT_TRUE(client.connected());
+  client.send_head(body.size());
+  client.send(std::string_view(body).substr(0, body.size() / 2));
   // Half the file is in a temporary file; then the client vanishes.
   const auto temporaries = fs::path(database_->data_dir()) / "storage" / "tmp";
   for (int i = 0; i < 500 && fs::is_empty(temporaries); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(fs::is_empty(temporaries));
-  ::close(fd);
+  client.close();
   for (int i = 0; i < 500 && stored_objects() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(stored_objects(), 0u);
   EXPECT_EQ(upload(ticket, std::pair{"video/mp4", bytes_of(1000)}).status, 204);
+}
+
+// A file too large is answered 413 as soon as that is known, and the connection is closed
+// without waiting for the rest of the body, which the client never sends here.
+TEST_P(StorageCalls, TooLargeIsAnsweredAtOnceAndClosed) {
+  struct Case {
+    const char* name;
+    std::size_t declared_file;  // the file's size, as the body's length declares it
+    std::size_t sent_file;      // how much of it is sent
+  };
+  const Case cases[] = {
+      // The declared length alone is past what the form allows: refused once the form is read.
+      {"declared too large", 8 * kMiB, 1000},
+      // The declared length fits (fields and headers may take some room), the file does not:
+      // refused when its bytes pass the form's size.
+      {"grows too large", kMiB + 40 * 1024, kMiB + 20 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto ticket = form("video/*", kMiB);
+    const std::string body = multipart(ticket.fields, std::pair{"video/mp4", bytes_of(c.declared_file)});
+    const std::size_t file_at = body.find("\r\n\r\n", body.find("name=\"file\"")) + 4;
+    RawConnection client(port());
+    ASSERT_TRUE(client.connected());
+    client.send_head(body.size());
+    client.send(std::string_view(body).substr(0, file_at + c.sent_file));
+    bool closed = false;
+    const auto answer = client.read_until_closed(closed);
+    EXPECT_EQ(RawConnection::status_of(answer), 413) << answer;
+    EXPECT_NE(answer.find("El archivo es demasiado grande."), std::string::npos);
+    // The page reads the status only with the CORS header.
+    EXPECT_NE(answer.find("access-control-allow-origin: orvanta://localhost"), std::string::npos);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(stored_objects(), 0u);
+  }
+  EXPECT_EQ(stored_bytes(), 0);
+}
+
+// Two uploads of one form at once: the first to finish lands, the other is refused and leaves
+// nothing.
+TEST_P(StorageCalls, OnlyOneOfTwoConcurrentUploadsOfAFormLands) {
+  const auto ticket = form("", 2 * kMiB);
+  const std::string first_body = multipart(ticket.fields, std::pair{"application/pdf", bytes_of(kMiB)});
+  const std::string second_body = multipart(ticket.fields, std::pair{"application/pdf", bytes_of(kMiB + 1)});
+  RawConnection first(port());
+  RawConnection second(port());
+  ASSERT_TRUE(first.connected() && second.connected());
+  first.send_head(first_body.size());
+  second.send_head(second_body.size());
+  // Both are past the form's check before either finishes.
+  first.send(std::string_view(first_body).substr(0, first_body.size() / 2));
+  second.send(std::string_view(second_body).substr(0, second_body.size() / 2));
+  const auto temporaries = fs::path(database_->data_dir()) / "storage" / "tmp";
+  auto open_uploads = [&] { return std::distance(fs::directory_iterator(temporaries), fs::directory_iterator()); };
+  for (int i = 0; i < 500 && open_uploads() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(open_uploads(), 2);
+  first.send(std::string_view(first_body).substr(first_body.size() / 2));
+  EXPECT_EQ(first.read_status(), 204);
+  second.send(std::string_view(second_body).substr(second_body.size() / 2));
+  EXPECT_EQ(second.read_status(), 409);
+  EXPECT_EQ(stored_objects(), 1u);
+  EXPECT_EQ(stored_bytes(), static_cast<std::int64_t>(kMiB));
+}
+
+// A domain's landing handler runs in the upload's own transaction: what it records commits
+// with the file, and when it refuses, neither the file nor the form's use is kept.
+TEST_P(StorageCalls, LandingHandlerRunsWithTheFileOrNotAtAll) {
+  std::vector<std::string> bound;
+  bool refuse = true;
+  files_->on_landed("lesson-video", [&](db::Session&, const storage::StoredFile& file, const std::string& subject) {
+    if (refuse) throw http::HttpError(404, "No encontramos la leccion");
+    bound.push_back(subject + " " + file.key + " " + file.content_type);
+  });
+  const auto ticket = database_->db().transaction([&](db::Session& s) {
+    return files_->issue_form(
+        s, {kOrganization, "lessons/videos", "video/*", kMiB, "lesson-video", "leccion-7", "clase.mp4"});
+  });
+  auto land = [&] {
+    auto upload = files_->disk().begin();
+    upload->write(bytes_of(1000));
+    files_->land(ticket.key, *upload, "video/mp4");
+  };
+  EXPECT_THROW(land(), http::HttpError);
+  EXPECT_TRUE(bound.empty());
+  EXPECT_EQ(stored_objects(), 0u);
+
+  refuse = false;
+  land();
+  EXPECT_EQ(bound, std::vector<std::string>{"leccion-7 " + ticket.key + " video/mp4"});
+  EXPECT_EQ(stored_bytes(), 1000);
+  // Landed through its handler, the file is already bound: a record cannot take it again,
+  // and the sweep keeps it.
+  database_->db().transaction([&](db::Session& s) { EXPECT_FALSE(files_->bind(s, kOrganization, ticket.key)); });
+  EXPECT_EQ(files_at([] { return system_now_ms() + 25LL * 60 * 60 * 1000; })->sweep(), 0u);
+  EXPECT_EQ(stored_objects(), 1u);
+  // A form naming a handler nobody registered is a programming error, caught when issued.
+  EXPECT_THROW(database_->db().transaction([&](db::Session& s) {
+    files_->issue_form(s, {kOrganization, "lessons/videos", "", kMiB, "unknown", "", ""});
+  }),
+               std::invalid_argument);
 }
 
 // An HLS rendition stored by the command line, read through one address signed for its folder.
