@@ -269,8 +269,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         self->body_stream_ = std::move(std::get<std::unique_ptr<BodyStream>>(*opened));
         self->stream_version_ = self->parser_->get().version();
         self->stream_keep_alive_ = self->parser_->get().keep_alive();
-        self->stream_parser_.emplace(std::move(*self->parser_));
-        self->continue_then([self] { self->read_piece(); });
+        // The interim answer reads the request's header, so the body's parser takes it over after.
+        self->continue_then([self] {
+          self->stream_parser_.emplace(std::move(*self->parser_));
+          self->read_piece();
+        });
       });
     });
   }

@@ -70,11 +70,11 @@ class RawConnection {
 
   bool connected() const { return connected_; }
   // The head of an upload from the shell's page whose body is `length` bytes long.
-  void send_head(std::size_t length) {
+  void send_head(std::size_t length, const std::string& extra_lines = "") {
     send(
         "POST /api/storage/upload HTTP/1.1\r\nHost: x\r\nOrigin: orvanta://localhost\r\n"
         "Content-Type: multipart/form-data; boundary=" +
-        std::string(kBoundary) + "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n");
+        std::string(kBoundary) + "\r\nContent-Length: " + std::to_string(length) + "\r\n" + extra_lines + "\r\n");
   }
   void send(std::string_view bytes) {
     while (!bytes.empty()) {
@@ -97,16 +97,19 @@ class RawConnection {
       received.append(buffer, static_cast<std::size_t>(got));
     }
   }
-  // The status of the first answer the server sends (0 when none comes).
+  // The status of the next answer's head (0 when none comes); its body, if any, is left unread.
   int read_status() {
-    std::string received;
     char buffer[4096];
-    while (received.find("\r\n") == std::string::npos) {
+    auto end = pending_.find("\r\n\r\n");
+    while (end == std::string::npos) {
       const auto got = ::recv(fd_, buffer, sizeof buffer, 0);
       if (got <= 0) return 0;
-      received.append(buffer, static_cast<std::size_t>(got));
+      pending_.append(buffer, static_cast<std::size_t>(got));
+      end = pending_.find("\r\n\r\n");
     }
-    return status_of(received);
+    const int status = status_of(pending_);
+    pending_.erase(0, end + 4);
+    return status;
   }
   void close() {
     if (fd_ >= 0) ::close(fd_);
@@ -119,6 +122,7 @@ class RawConnection {
  private:
   int fd_;
   bool connected_ = false;
+  std::string pending_;  // received past the last head read
 };
 
 class StorageCalls : public ServerTest {
@@ -197,6 +201,19 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
   EXPECT_EQ(preflight.status, 204);
   EXPECT_EQ(preflight.headers["access-control-allow-origin"], "orvanta://localhost");
   EXPECT_EQ(stored_bytes(), static_cast<std::int64_t>(video.size()));
+
+  // A client that waits for the interim answer before its body (curl does for large bodies)
+  // gets it once the form's call is admitted.
+  {
+    const auto waiting = form("video/*", kMiB);
+    const std::string body = multipart(waiting.fields, std::pair{"video/mp4", bytes_of(1000)});
+    RawConnection client(port());
+    ASSERT_TRUE(client.connected());
+    client.send_head(body.size(), "Expect: 100-continue\r\n");
+    EXPECT_EQ(client.read_status(), 100);
+    client.send(body);
+    EXPECT_EQ(client.read_status(), 204);
+  }
 
   auto again = upload(ticket, std::pair{"video/mp4", video});
   EXPECT_EQ(again.status, 409);
