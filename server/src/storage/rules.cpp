@@ -63,6 +63,25 @@ std::string new_key(std::string_view organization_id, std::string_view prefix) {
   return std::string(organization_id) + "/" + std::string(prefix) + "/" + crypto::random_id();
 }
 
+bool valid_content_type(std::string_view content_type) {
+  if (content_type.empty() || content_type.size() > 255) return false;
+  const bool printable = std::all_of(content_type.begin(), content_type.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte >= 0x20 && byte < 0x7f) || byte == '\t';
+  });
+  if (!printable) return false;
+  auto token_char = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+  };
+  std::string_view media = content_type.substr(0, content_type.find(';'));
+  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
+  const auto slash = media.find('/');
+  if (slash == std::string_view::npos || slash == 0 || slash + 1 == media.size()) return false;
+  return std::all_of(media.begin(), media.begin() + static_cast<std::ptrdiff_t>(slash), token_char) &&
+         std::all_of(media.begin() + static_cast<std::ptrdiff_t>(slash) + 1, media.end(), token_char);
+}
+
 bool content_type_allowed(std::string_view rule, std::string_view content_type) {
   if (trim_lower(rule).empty()) return true;
   const std::string type = trim_lower(content_type);

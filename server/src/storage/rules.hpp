@@ -16,6 +16,11 @@ bool valid_key(std::string_view key);
 // A new key under `organization_id/prefix/`; the name is random, never the client's.
 std::string new_key(std::string_view organization_id, std::string_view prefix);
 
+// A media type as a file part may carry it: "type/subtype" of token characters, optionally
+// followed by ";" parameters, all printable ASCII. It is stored and answered as a header later,
+// so nothing that could end or split a header line gets in.
+bool valid_content_type(std::string_view content_type);
+
 // A form's content-type rule: types separated by ",", each exact ("application/pdf") or a
 // whole family ("video/*"); empty allows any.
 bool content_type_allowed(std::string_view rule, std::string_view content_type);

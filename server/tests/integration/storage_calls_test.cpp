@@ -310,6 +310,8 @@ TEST_P(StorageCalls, BadFormsAndFilesAreRefusedAndLeaveNothing) {
        "El formulario de subida no es válido o ha caducado"},
       {"wrong type", [&] { return form("video/*,application/pdf", kMiB); }, std::pair{"text/html", small}, 400,
        "El tipo de archivo no está permitido"},
+      {"type that would split a header", [&] { return form("video/*", kMiB); },
+       std::pair{"video/mp4\nSet-Cookie: a=b", small}, 400, "El tipo de archivo no está permitido"},
       {"too large", [&] { return form("video/*", 4096); }, video, 413, "El archivo es demasiado grande."},
       {"no file", [&] { return form("video/*", kMiB); }, std::nullopt, 400, "Falta el archivo"},
   };

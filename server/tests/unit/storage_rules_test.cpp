@@ -41,6 +41,15 @@ TEST(StorageRules, ContentTypeRules) {
   for (const auto& c : cases) EXPECT_EQ(content_type_allowed(c.rule, c.type), c.allowed) << c.rule << " " << c.type;
 }
 
+TEST(StorageRules, ContentTypesThatCanBeAnsweredAsAHeader) {
+  for (const char* good : {"video/mp4", "application/vnd.apple.mpegurl", "text/plain; charset=utf-8", "image/svg+xml"})
+    EXPECT_TRUE(valid_content_type(good)) << good;
+  // A line break would let an upload add headers to every download of its file.
+  for (const char* bad : {"", "video", "/mp4", "video/", "video/mp4\nSet-Cookie: a=b", "video/mp4\r\nX: y",
+                          "video /mp4", "vídeo/mp4", "video/mp4\x7f"})
+    EXPECT_FALSE(valid_content_type(bad)) << bad;
+}
+
 TEST(StorageRules, AddressTokensCoverTheirScopeOnly) {
   orvanta::crypto::initialise();
   const AddressGrant file{1000, 3, false};
