@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "core/text.hpp"
 #include "http/errors.hpp"
 #include "http/static_files.hpp"
 #include "storage/rules.hpp"
@@ -41,8 +42,8 @@ UploadForm Files::issue_form(db::Session& s, const FormRules& rules) {
   const FormTerms terms{new_key(rules.organization_id, rules.prefix), clock_() + rules.lifetime_ms, rules.max_size,
                         rules.content_types};
   if (!valid_key(terms.key)) throw std::invalid_argument("storage organization id " + rules.organization_id);
-  insert_form(s, {terms.key, rules.organization_id, rules.on_landed, rules.subject, rules.file_name.substr(0, 255),
-                  terms.expires_ms, false});
+  insert_form(s, {terms.key, rules.organization_id, rules.on_landed, rules.subject,
+                  std::string(utf8_prefix(rules.file_name, 255)), terms.expires_ms, false});
   return {public_url_() + "/api/storage/upload",
           {{"key", terms.key},
            {"expires", std::to_string(terms.expires_ms)},

@@ -419,11 +419,15 @@ TEST_P(StorageCalls, LandingHandlerRunsWithTheFileOrNotAtAll) {
   bool refuse = true;
   files_->on_landed("lesson-video", [&](db::Session&, const storage::StoredFile& file, const std::string& subject) {
     if (refuse) throw http::HttpError(404, "No encontramos la leccion");
-    bound.push_back(subject + " " + file.key + " " + file.content_type);
+    bound.push_back(subject + " " + file.key + " " + file.content_type + " " + file.file_name);
   });
+  // The client's name is kept to 255 bytes, cut between characters (PostgreSQL refuses half of one).
+  std::string long_name;
+  for (int i = 0; i < 200; ++i) long_name += "ñ";
+  const std::string kept_name = long_name.substr(0, 254);
   const auto ticket = database_->db().transaction([&](db::Session& s) {
     return files_->issue_form(
-        s, {kOrganization, "lessons/videos", "video/*", kMiB, "lesson-video", "leccion-7", "clase.mp4"});
+        s, {kOrganization, "lessons/videos", "video/*", kMiB, "lesson-video", "leccion-7", long_name});
   });
   auto land = [&] {
     auto upload = files_->disk().begin();
@@ -436,7 +440,7 @@ TEST_P(StorageCalls, LandingHandlerRunsWithTheFileOrNotAtAll) {
 
   refuse = false;
   land();
-  EXPECT_EQ(bound, std::vector<std::string>{"leccion-7 " + ticket.key + " video/mp4"});
+  EXPECT_EQ(bound, std::vector<std::string>{"leccion-7 " + ticket.key + " video/mp4 " + kept_name});
   EXPECT_EQ(stored_bytes(), 1000);
   // Landed through its handler, the file is already bound: a record cannot take it again,
   // and the sweep keeps it.
