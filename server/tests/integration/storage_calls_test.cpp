@@ -170,6 +170,25 @@ class StorageCalls : public ServerTest {
     return address.substr(base.size());
   }
 
+  struct CommandResult {
+    int status = -1;
+    std::string output;
+  };
+  // `orvanta-server store-file ORGANIZATION media/hls PATH` on the test's database and folder.
+  CommandResult store_file(const std::string& organization, const fs::path& path) {
+    const std::string command = "ORVANTA_DATA_DIR='" + database_->data_dir() + "' ORVANTA_DATABASE_URL='" +
+                                database_->url() + "' ORVANTA_STORAGE_SECRET='" + kSecret + "' '" +
+                                ORVANTA_SERVER_BINARY + "' store-file " + organization + " media/hls '" +
+                                path.string() + "' 2>/dev/null";
+    CommandResult result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) result.output += buffer;
+    result.status = ::pclose(pipe);
+    return result;
+  }
+
   std::size_t stored_objects() {
     std::size_t count = 0;
     for (const auto& entry : fs::recursive_directory_iterator(fs::path(database_->data_dir()) / "storage"))
@@ -460,18 +479,13 @@ TEST_P(StorageCalls, FolderAddressesOpenTheFilesUnderThem) {
   fs::create_directories(folder / "720p");
   std::ofstream(folder / "playlist.m3u8") << "#EXTM3U\n720p/seg0.ts\n";
   std::ofstream(folder / "720p" / "seg0.ts") << bytes_of(3000);
-  const std::string command = "ORVANTA_DATA_DIR='" + database_->data_dir() + "' ORVANTA_DATABASE_URL='" +
-                              database_->url() + "' ORVANTA_STORAGE_SECRET='" + kSecret + "' '" +
-                              ORVANTA_SERVER_BINARY + "' store-file " + kOrganization + " media/hls '" +
-                              folder.string() + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char line[512] = {};
-  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
-  ASSERT_EQ(::pclose(pipe), 0);
-  ASSERT_TRUE(read);
-  std::string key(line);
-  key.pop_back();
+  // An unknown organization stores nothing; then the folder is stored for the real one.
+  EXPECT_NE(store_file("ffffffffffffffffffffffffffffffff", folder).status, 0);
+  EXPECT_EQ(stored_objects(), 0u);
+  const auto stored = store_file(kOrganization, folder);
+  ASSERT_EQ(stored.status, 0);
+  ASSERT_FALSE(stored.output.empty());
+  const std::string key = stored.output.substr(0, stored.output.find('\n'));
   EXPECT_EQ(key.rfind(std::string(kOrganization) + "/media/hls/", 0), 0u);
   EXPECT_EQ(stored_bytes(), static_cast<std::int64_t>(3000 + std::string("#EXTM3U\n720p/seg0.ts\n").size()));
 
