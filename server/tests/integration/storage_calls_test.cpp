@@ -288,6 +288,12 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
     }
   }
   EXPECT_EQ(call("GET", target, std::nullopt, {{"If-None-Match", etag}}).status, 304);
+  // The address is a credential: the access log shows the route's pattern, not the grant.
+  const std::string files_path = "/api/storage/files/";
+  const auto grant = target.substr(files_path.size(), target.find('/', files_path.size()) - files_path.size());
+  ASSERT_GT(grant.size(), 64u);
+  EXPECT_TRUE(server_->wait_for_output("GET /api/storage/files/{grant}/{key*} 304"));
+  EXPECT_EQ(server_->output().find(grant), std::string::npos);
 
   // Inline when asked, for media; a day-aligned address is the same all day.
   EXPECT_EQ(call("GET", target_of(files_->address(ticket.key, {.inline_media = true}))).headers["content-disposition"],
