@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_timing.hpp"
+#include "checkout_paths.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
 #include "scripture/importer.hpp"

@@ -1,5 +1,7 @@
 #include "scripture/settings.hpp"
 
+#include "checkout_paths.hpp"
+
 namespace orvanta::scripture {
 
 ImportSettings read_import_settings(const Settings& settings) {

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "checkout_paths.hpp"
+
 extern char** environ;
 
 namespace orvanta::testing {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <sstream>
 
+#include "checkout_paths.hpp"
 #include "core/settings.hpp"
 #include "test_settings.hpp"
 

@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "checkout_paths.hpp"
+
 namespace orvanta {
 namespace {
 

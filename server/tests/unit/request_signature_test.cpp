@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "checkout_paths.hpp"
 #include "core/crypto.hpp"
 
 namespace {

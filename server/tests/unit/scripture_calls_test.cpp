@@ -7,6 +7,7 @@
 #include <string>
 #include <tuple>
 
+#include "checkout_paths.hpp"
 #include "db/migrations.hpp"
 #include "http/app.hpp"
 #include "http/message.hpp"

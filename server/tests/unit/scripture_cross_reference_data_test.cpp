@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "checkout_paths.hpp"
 #include "scripture/books.hpp"
 #include "scripture/cross_reference_data.hpp"
 
