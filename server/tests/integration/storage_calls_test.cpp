@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "checkout_paths.hpp"
 #include "core/clock.hpp"
 #include "http/errors.hpp"
 #include "server_fixture.hpp"
