@@ -12,6 +12,7 @@
 #include "core/log.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
+#include "storage/files.hpp"
 
 namespace {
 
@@ -35,8 +36,10 @@ int serve(const Config& config, db::Database& database, const std::vector<app::M
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "serve";
-  if (command != "serve" && command != "migrate" && command != "seed-demo") {
-    std::cerr << "usage: orvanta-server [serve | migrate | seed-demo]\n";
+  const bool known =
+      command == "serve" || command == "migrate" || command == "seed-demo" || (command == "store-file" && argc == 5);
+  if (!known) {
+    std::cerr << "usage: orvanta-server [serve | migrate | seed-demo | store-file ORG PREFIX PATH]\n";
     return 2;
   }
   try {
@@ -53,6 +56,13 @@ int main(int argc, char** argv) {
     if (command == "seed-demo") {
       for (const auto& line : app::seed_demo(*database, modules, config.demo_password, config.data_dir))
         std::cout << line << '\n';
+      return 0;
+    }
+    if (command == "store-file") {
+      // Stored as an upload would be, bound at once: the caller records the printed key.
+      storage::Files files(*database, storage::read_storage_settings(config.settings, config.data_dir),
+                           [] { return std::string(); });
+      std::cout << files.store_path(argv[2], argv[3], argv[4]) << '\n';
       return 0;
     }
     return serve(config, *database, modules);

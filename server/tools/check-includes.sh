@@ -21,6 +21,7 @@ search/full_text.hpp
 search/list_filter.hpp
 search/text.hpp
 seminary/events.hpp
+storage/files.hpp
 '
 INFRASTRUCTURE=' core db http mail realtime '
 set -euo pipefail

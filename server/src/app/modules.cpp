@@ -11,6 +11,7 @@
 #include "realtime/pg_fanout.hpp"
 #include "scripture/module.hpp"
 #include "seminary/module.hpp"
+#include "storage/module.hpp"
 
 namespace orvanta::app {
 
@@ -24,6 +25,7 @@ std::vector<Module> all_modules() {
       audit::module(),
       scripture::module(),
       organizations::module(),
+      storage::module(),
       admin::module(),
       community::module(),
       billing::module(),

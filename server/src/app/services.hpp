@@ -16,6 +16,9 @@ class Mailer;
 namespace orvanta::realtime {
 class Hub;
 }
+namespace orvanta::storage {
+class Files;
+}
 
 namespace orvanta::app {
 
@@ -36,6 +39,8 @@ struct Services {
   std::vector<std::shared_ptr<void>> keep_alive;
   // What domains announce to each other (see DomainEvents).
   DomainEvents events;
+  // Installed by the storage module: upload forms, signed addresses and stored files.
+  std::shared_ptr<storage::Files> files;
 };
 
 }  // namespace orvanta::app

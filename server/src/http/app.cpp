@@ -79,23 +79,23 @@ std::optional<Response> App::check_signature(const Request& request) const {
   return error_response(403, text::bad_signature);
 }
 
-Response App::handle(const Request& request) const {
-  const auto started = std::chrono::steady_clock::now();
-  const OriginKind origin = classify_origin(request, settings_.public_origin);
-  const std::string client = client_address(settings_.trusted_proxies, request);
-  Response response;
-  std::string logged_path = request.path;
+template <typename F>
+auto App::answer_safely(const Request& request, const std::string& logged_path, F&& fn) const -> decltype(fn()) {
   try {
-    response = dispatch(request, client, origin, logged_path);
+    return fn();
   } catch (const HttpError& e) {
-    response = error_response(e.status, e.what());
+    return error_response(e.status, e.what());
   } catch (const db::Unavailable& e) {
     log::error(std::string("database unavailable: ") + e.what());
-    response = error_response(503, text::unavailable);
+    return error_response(503, text::unavailable);
   } catch (const std::exception& e) {
     log::error(std::string("failed ") + request.method + " " + logged_path + ": " + e.what());
-    response = error_response(500, text::internal);
+    return error_response(500, text::internal);
   }
+}
+
+void App::complete(const Request& request, const std::string& client, OriginKind origin, const std::string& logged_path,
+                   std::chrono::steady_clock::time_point started, Response& response) const {
   if (origin == OriginKind::shell) add_cors_headers(response);
   const auto elapsed =
       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started).count();
@@ -104,11 +104,85 @@ Response App::handle(const Request& request) const {
   line << "access " << client << ' ' << request.method << ' ' << logged_path << ' ' << response.status << ' '
        << elapsed / 1000 << '.' << (elapsed % 1000) / 100 << "ms";
   log::line(line.str());
+}
+
+Response App::handle(const Request& request) const {
+  const auto started = std::chrono::steady_clock::now();
+  const OriginKind origin = classify_origin(request, settings_.public_origin);
+  const std::string client = client_address(settings_.trusted_proxies, request);
+  std::string logged_path = request.path;
+  Response response = answer_safely(request, logged_path, [&] {
+    auto admitted = admit(request, client, origin, logged_path);
+    if (auto* refused = std::get_if<Response>(&admitted)) return std::move(*refused);
+    auto& [route, context] = std::get<Admitted>(admitted);
+    if (!route->handler) throw std::logic_error("streaming route called without its stream");
+    return route->handler(context);
+  });
+  complete(request, client, origin, logged_path, started, response);
   return response;
 }
 
-Response App::dispatch(const Request& request, const std::string& client, OriginKind origin,
-                       std::string& logged_path) const {
+bool App::streams_body(std::string_view method, std::string_view path) const {
+  const auto match = router_.match(method, path);
+  return match.route && match.route->stream;
+}
+
+namespace {
+
+// A route's stream as the network layer drives it: each step's answer, if it gives one, comes
+// with failures mapped to error answers, CORS headers and the access-log line.
+class CompletedStream final : public BodyStream {
+ public:
+  using Step = std::function<std::optional<Response>()>;
+  using Run = std::function<std::optional<Response>(const Step&)>;
+  CompletedStream(std::unique_ptr<BodyStream> inner, Run run) : inner_(std::move(inner)), run_(std::move(run)) {}
+
+  std::optional<Response> write(std::string_view piece) override {
+    auto answer = run_([&] { return inner_->write(piece); });
+    if (answer) inner_.reset();  // a refused upload is undone before its answer goes out
+    return answer;
+  }
+
+  Response finish() override {
+    auto answer = run_([&]() -> std::optional<Response> { return inner_->finish(); });
+    inner_.reset();
+    return std::move(*answer);
+  }
+
+ private:
+  std::unique_ptr<BodyStream> inner_;
+  Run run_;
+};
+
+}  // namespace
+
+std::variant<Response, std::unique_ptr<BodyStream>> App::open_stream(const Request& request) const {
+  const auto started = std::chrono::steady_clock::now();
+  const OriginKind origin = classify_origin(request, settings_.public_origin);
+  const std::string client = client_address(settings_.trusted_proxies, request);
+  auto logged_path = std::make_shared<std::string>(request.path);
+  std::unique_ptr<BodyStream> stream;
+  Response refused = answer_safely(request, *logged_path, [&] {
+    auto admitted = admit(request, client, origin, *logged_path);
+    if (auto* answer = std::get_if<Response>(&admitted)) return std::move(*answer);
+    auto& [route, context] = std::get<Admitted>(admitted);
+    stream = route->stream(context);
+    return Response{};
+  });
+  if (!stream) {
+    complete(request, client, origin, *logged_path, started, refused);
+    return refused;
+  }
+  auto run = [this, &request, client, origin, logged_path, started](const CompletedStream::Step& step) {
+    auto answer = answer_safely(request, *logged_path, step);
+    if (answer) complete(request, client, origin, *logged_path, started, *answer);
+    return answer;
+  };
+  return std::make_unique<CompletedStream>(std::move(stream), run);
+}
+
+std::variant<Response, App::Admitted> App::admit(const Request& request, const std::string& client, OriginKind origin,
+                                                 std::string& logged_path) const {
   const bool api = request.path == "/api" || request.path.starts_with("/api/");
   auto match = router_.match(request.method, request.path);
   if (match.route && match.route->options.secret_path) logged_path = match.route->pattern;
@@ -122,7 +196,8 @@ Response App::dispatch(const Request& request, const std::string& client, Origin
   if (request.method == "OPTIONS" && request.header("access-control-request-method")) return preflight_response(origin);
   // A page of another site may not drive the API with the user's cookie.
   if (origin == OriginKind::foreign) return error_response(403, text::origin_refused);
-  if (auto refused = check_signature(request)) return *refused;
+  if (!match.route || match.route->options.signed_request)
+    if (auto refused = check_signature(request)) return *refused;
 
   if (match.kind == RouteMatch::Kind::not_found) return error_response(404, text::not_found);
   if (match.kind == RouteMatch::Kind::method_not_allowed) {
@@ -136,14 +211,15 @@ Response App::dispatch(const Request& request, const std::string& client, Origin
   if (auto it = limiters_.find(&route); it != limiters_.end() && !it->second->try_record(client))
     return error_response(429, text::too_many);
 
-  Context context{request, std::move(match.params), std::nullopt, {}, client};
+  Admitted admitted{&route, Context{request, std::move(match.params), std::nullopt, {}, client}};
+  Context& context = admitted.context;
   if (route.options.authenticated) {
     const auto token = bearer_token(request);
     context.principal = token ? authenticate(*token) : std::nullopt;
     if (!context.principal) return error_response(401, text::unauthenticated);
   }
   if (route.options.guard) route.options.guard->check(context);
-  return route.handler(context);
+  return admitted;
 }
 
 Response App::serve_client(const Request& request) const {

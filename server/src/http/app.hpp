@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -6,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "core/clock.hpp"
@@ -46,6 +48,13 @@ class App {
   std::size_t body_limit(std::string_view method, std::string_view path) const;
   Response handle(const Request& request) const;
 
+  // Whether this call streams its body (see BodyStream) rather than receiving it whole.
+  bool streams_body(std::string_view method, std::string_view path) const;
+  // For a streaming call, once its headers are in: the same checks as handle(), then the
+  // route's stream, or the answer that refused the call. The stream answers through the same
+  // error mapping, CORS headers and access log as handle(). `request` must outlive the stream.
+  std::variant<Response, std::unique_ptr<BodyStream>> open_stream(const Request& request) const;
+
   // For the WebSocket upgrade: whether the Origin may open a socket, and who the token is.
   bool websocket_origin_allowed(const Request& request) const;
   std::optional<Principal> authenticate(std::string_view access_token) const;
@@ -55,9 +64,20 @@ class App {
   std::optional<Response> check_signature(const Request& request) const;
 
  private:
-  // Sets `logged_path` to what the access log may show of the path.
-  Response dispatch(const Request& request, const std::string& client, OriginKind origin,
-                    std::string& logged_path) const;
+  // A route that passed every check before its handler, with what the checks established.
+  struct Admitted {
+    const Route* route;
+    Context context;
+  };
+  // The checks before the handler; sets `logged_path` to what the access log may show of the path.
+  std::variant<Response, Admitted> admit(const Request& request, const std::string& client, OriginKind origin,
+                                         std::string& logged_path) const;
+  // Runs fn, turning what it throws into the fitting error answer.
+  template <typename F>
+  auto answer_safely(const Request& request, const std::string& logged_path, F&& fn) const -> decltype(fn());
+  // CORS headers and the access-log line of a finished answer.
+  void complete(const Request& request, const std::string& client, OriginKind origin, const std::string& logged_path,
+                std::chrono::steady_clock::time_point started, Response& response) const;
   Response serve_client(const Request& request) const;
   std::shared_ptr<const std::string> compressed_file(const StaticFile& file) const;
 

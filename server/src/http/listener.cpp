@@ -1,5 +1,6 @@
 #include "http/listener.hpp"
 
+#include <unistd.h>
 #include <array>
 #include <atomic>
 #include <boost/asio/post.hpp>
@@ -11,6 +12,7 @@
 #include <boost/beast/websocket.hpp>
 #include <deque>
 #include <sstream>
+#include <variant>
 
 #include "core/log.hpp"
 #include "http/errors.hpp"
@@ -27,6 +29,7 @@ namespace {
 constexpr std::uint32_t kHeaderLimit = 16 * 1024;
 constexpr std::size_t kWebSocketMessageLimit = 64 * 1024;
 constexpr std::size_t kWebSocketQueueLimit = 4096;  // a reader this far behind is dropped
+constexpr std::size_t kPieceSize = 256 * 1024;      // a streamed body or file is read this much at a time
 using BeastRequest = bhttp::request<bhttp::string_body>;
 using BeastResponse = bhttp::response<bhttp::string_body>;
 }  // namespace
@@ -68,6 +71,7 @@ Request to_request(const BeastRequest& message, std::string peer) {
   return request;
 }
 
+// A file body is sent separately (see HttpSession::write_file).
 BeastResponse to_beast(Response&& response, unsigned version, bool keep_alive) {
   BeastResponse message{static_cast<bhttp::status>(response.status), version};
   message.set(bhttp::field::server, "Orvanta");
@@ -209,6 +213,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void read_header() {
     parser_.emplace();
     parser_->header_limit(kHeaderLimit);
+    // The route's limit is set once the header names the route; until then the parser's own
+    // default (1 MiB) would refuse a larger declared length as a malformed request.
+    parser_->body_limit(boost::none);
     stream_.expires_after(shared_->settings.request_timeout);
     bhttp::async_read_header(stream_, buffer_, *parser_,
                              [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
@@ -216,6 +223,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   void on_header(beast::error_code ec) {
     if (ec == bhttp::error::header_limit) return refuse(431, text::headers_too_large);
+    if (ec == bhttp::error::body_limit) return refuse(413, text::too_large);
     if (ec) {
       // A malformed request gets a 400; a closed, failed or timed-out connection just ends.
       const bool parse_error = &ec.category() == &bhttp::make_error_code(bhttp::error::bad_method).category() &&
@@ -232,16 +240,87 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     parser_->body_limit(limit);
     ++shared_->in_flight;
     counted_ = true;
-    if (beast::iequals(header[bhttp::field::expect], "100-continue")) {
-      auto interim = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, header.version());
-      bhttp::async_write(stream_, *interim,
-                         [self = shared_from_this(), interim](beast::error_code write_ec, std::size_t) {
-                           if (write_ec) return self->close();
-                           self->read_body();
-                         });
-      return;
-    }
-    read_body();
+    if (shared_->app->streams_body(header.method_string(), path)) return open_stream();
+    continue_then([self = shared_from_this()] { self->read_body(); });
+  }
+
+  // A client that sent "Expect: 100-continue" waits for this interim answer before the body.
+  void continue_then(std::function<void()> next) {
+    const auto& header = parser_->get();
+    if (!beast::iequals(header[bhttp::field::expect], "100-continue")) return next();
+    auto interim = std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, header.version());
+    bhttp::async_write(stream_, *interim,
+                       [self = shared_from_this(), interim, next = std::move(next)](beast::error_code ec, std::size_t) {
+                         if (ec) return self->close();
+                         next();
+                       });
+  }
+
+  // A streaming call: its checks run on the worker pool with the headers alone; then the body
+  // goes to the route's stream piece by piece, each piece handed over before the next is read.
+  void open_stream() {
+    stream_request_ = std::make_shared<Request>(to_request(parser_->get(), peer_));
+    stream_.expires_never();
+    asio::post(shared_->pool, [self = shared_from_this()] {
+      auto result = std::make_shared<std::variant<Response, std::unique_ptr<BodyStream>>>(
+          self->shared_->app->open_stream(*self->stream_request_));
+      asio::post(self->stream_.get_executor(), [self, opened = std::move(result)] {
+        if (auto* refused = std::get_if<Response>(opened.get())) return self->send_and_close(std::move(*refused));
+        self->body_stream_ = std::move(std::get<std::unique_ptr<BodyStream>>(*opened));
+        self->stream_version_ = self->parser_->get().version();
+        self->stream_keep_alive_ = self->parser_->get().keep_alive();
+        // The interim answer reads the request's header, so the body's parser takes it over after.
+        self->continue_then([self] {
+          self->stream_parser_.emplace(std::move(*self->parser_));
+          self->read_piece();
+        });
+      });
+    });
+  }
+
+  void read_piece() {
+    if (stream_parser_->is_done()) return hand_over(0);
+    piece_.resize(kPieceSize);
+    auto& body = stream_parser_->get().body();
+    body.data = piece_.data();
+    body.size = piece_.size();
+    stream_.expires_after(shared_->settings.request_timeout);  // a time-out per piece, not per upload
+    bhttp::async_read_some(stream_, buffer_, *stream_parser_,
+                           [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                             if (ec == bhttp::error::need_buffer) ec = {};
+                             const std::size_t got = self->piece_.size() - self->stream_parser_->get().body().size;
+                             if (ec == bhttp::error::body_limit)
+                               return self->drop_stream([self] { self->refuse(413, text::too_large); });
+                             if (ec) return self->drop_stream([self] { self->close(); });
+                             self->hand_over(got);
+                           });
+  }
+
+  // Gives a piece (and, once the body is complete, the end) to the stream on the worker pool.
+  void hand_over(std::size_t got) {
+    stream_.expires_never();
+    const bool done = stream_parser_->is_done();
+    asio::post(shared_->pool, [self = shared_from_this(), got, done] {
+      auto result = std::make_shared<std::optional<Response>>();
+      auto& stream = *self->body_stream_;
+      if (got > 0) *result = stream.write(std::string_view(self->piece_.data(), got));
+      if (!*result && done) *result = stream.finish();
+      if (*result) self->body_stream_.reset();
+      asio::post(self->stream_.get_executor(), [self, answer = std::move(result), done] {
+        if (!*answer) return self->read_piece();
+        if (!done) return self->send_and_close(std::move(**answer));  // the rest of the body is not read
+        self->write(std::make_shared<BeastResponse>(to_beast(std::move(**answer), self->stream_version_,
+                                                             self->stream_keep_alive_ && !self->shared_->draining)));
+      });
+    });
+  }
+
+  // Drops the stream (undoing its work) on the worker pool, then goes on.
+  void drop_stream(std::function<void()> next) {
+    asio::post(shared_->pool, [self = shared_from_this(), next = std::move(next)] {
+      self->body_stream_.reset();
+      asio::post(self->stream_.get_executor(), next);
+    });
   }
 
   void read_body() {
@@ -258,25 +337,79 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     const bool keep_alive = message.keep_alive();
     auto request = std::make_shared<Request>(to_request(message, peer_));
     asio::post(shared_->pool, [self = shared_from_this(), request, version, keep_alive] {
-      auto response = std::make_shared<BeastResponse>(
-          to_beast(self->shared_->app->handle(*request), version, keep_alive && !self->shared_->draining));
-      asio::post(self->stream_.get_executor(), [self, response] { self->write(response); });
+      auto answer = self->shared_->app->handle(*request);
+      auto file = std::move(answer.file);
+      auto response =
+          std::make_shared<BeastResponse>(to_beast(std::move(answer), version, keep_alive && !self->shared_->draining));
+      asio::post(self->stream_.get_executor(), [self, response, file = std::move(file)] {
+        self->file_ = file;
+        self->write(response);
+      });
     });
   }
 
   void write(std::shared_ptr<BeastResponse> response) {
+    if (file_) return write_file(std::move(response));
     stream_.expires_after(shared_->settings.request_timeout);
     bhttp::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code ec, std::size_t) {
-      self->done_with_request();
-      if (ec || !response->keep_alive() || self->shared_->draining) return self->close();
-      self->read_header();
+      self->after_write(ec, response->keep_alive());
     });
+  }
+
+  void after_write(beast::error_code ec, bool keep_alive) {
+    done_with_request();
+    if (ec || !keep_alive || shared_->draining) return close();
+    read_header();
+  }
+
+  // An answer whose body is a slice of a file: the header, then the file a piece at a time.
+  void write_file(std::shared_ptr<BeastResponse> head) {
+    auto file = std::move(*file_);
+    file_.reset();
+    auto message = std::make_shared<bhttp::response<bhttp::buffer_body>>(head->result(), head->version());
+    for (const auto& field : head->base()) message->insert(field.name_string(), field.value());
+    message->content_length(file.length);
+    message->keep_alive(head->keep_alive());
+    message->body().data = nullptr;
+    message->body().more = file.length > 0;
+    auto serializer = std::make_shared<bhttp::response_serializer<bhttp::buffer_body>>(*message);
+    stream_.expires_after(shared_->settings.request_timeout);
+    bhttp::async_write_header(
+        stream_, *serializer,
+        [self = shared_from_this(), message, serializer, file](beast::error_code ec, std::size_t) {
+          if (ec) return self->after_write(ec, false);
+          self->write_file_piece(message, serializer, file);
+        });
+  }
+
+  void write_file_piece(std::shared_ptr<bhttp::response<bhttp::buffer_body>> message,
+                        std::shared_ptr<bhttp::response_serializer<bhttp::buffer_body>> serializer, FileBody file) {
+    if (file.length == 0) return after_write({}, message->keep_alive());
+    piece_.resize(std::min<std::uint64_t>(kPieceSize, file.length));
+    const auto got = ::pread(file.file->fd(), piece_.data(), piece_.size(), static_cast<off_t>(file.offset));
+    if (got <= 0) return after_write(bhttp::error::partial_message, false);  // the file shrank or failed: cut short
+    file.offset += static_cast<std::uint64_t>(got);
+    file.length -= static_cast<std::uint64_t>(got);
+    message->body().data = piece_.data();
+    message->body().size = static_cast<std::size_t>(got);
+    message->body().more = file.length > 0;
+    stream_.expires_after(shared_->settings.request_timeout);
+    bhttp::async_write(stream_, *serializer,
+                       [self = shared_from_this(), message, serializer, file](beast::error_code ec, std::size_t) {
+                         if (ec == bhttp::error::need_buffer) ec = {};
+                         if (ec) return self->after_write(ec, false);
+                         self->write_file_piece(message, serializer, file);
+                       });
   }
 
   // Answers without reading the rest of the request, then closes the connection.
   void refuse(int status, std::string_view message) {
     log::line("access " + peer_ + " - - " + std::to_string(status));
-    auto response = std::make_shared<BeastResponse>(to_beast(error_response(status, message), 11, false));
+    send_and_close(error_response(status, message));
+  }
+
+  void send_and_close(Response answer) {
+    auto response = std::make_shared<BeastResponse>(to_beast(std::move(answer), 11, false));
     stream_.expires_after(shared_->settings.request_timeout);
     bhttp::async_write(stream_, *response, [self = shared_from_this(), response](beast::error_code, std::size_t) {
       self->done_with_request();
@@ -341,6 +474,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::shared_ptr<Server::Shared> shared_;
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  // A streaming call: its headers, its stream, and the parser that reads the body in pieces.
+  std::shared_ptr<Request> stream_request_;
+  std::unique_ptr<BodyStream> body_stream_;
+  std::optional<bhttp::request_parser<bhttp::buffer_body>> stream_parser_;
+  unsigned stream_version_ = 11;
+  bool stream_keep_alive_ = false;
+  std::vector<char> piece_;       // a piece of a streamed body or of a file being sent
+  std::optional<FileBody> file_;  // the body of the answer being written, when it is a file
   std::string peer_;
   bool counted_ = false;
   std::array<char, 4096> discard_{};

@@ -1,8 +1,14 @@
 #include "http/message.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 namespace orvanta::http {
+
+OpenFile::~OpenFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
 namespace {
 
 std::optional<std::string_view> find_header(const Headers& headers, std::string_view name) {

@@ -35,6 +35,17 @@ const std::string& PathParams::text(std::string_view name) const {
 std::int64_t PathParams::integer(std::string_view name) const { return std::stoll(text(name)); }
 
 void Router::add(std::string method, std::string pattern, RouteHandler handler, RouteOptions options) {
+  insert({std::move(method), std::move(pattern), std::move(handler), std::move(options), {}});
+}
+
+void Router::add_stream(std::string method, std::string pattern, StreamHandler stream, RouteOptions options) {
+  insert({std::move(method), std::move(pattern), {}, std::move(options), std::move(stream)});
+}
+
+void Router::insert(Route route) {
+  const std::string& method = route.method;
+  const std::string& pattern = route.pattern;
+  const auto& options = route.options;
   Compiled compiled{{}, routes_.size()};
   if (pattern.empty() || pattern.front() != '/') throw std::invalid_argument("pattern must start with /: " + pattern);
   if (options.guard && !options.authenticated)
@@ -46,7 +57,12 @@ void Router::add(std::string method, std::string pattern, RouteHandler handler, 
       std::string_view name = inner.substr(0, colon);
       std::string_view type = colon == std::string_view::npos ? "" : inner.substr(colon + 1);
       if (name.empty()) throw std::invalid_argument("unnamed parameter in " + pattern);
-      if (type.empty())
+      if (!compiled.segments.empty() && compiled.segments.back().kind == SegmentKind::rest)
+        throw std::invalid_argument("a {name*} parameter must come last in " + pattern);
+      if (name == "*") throw std::invalid_argument("unnamed parameter in " + pattern);
+      if (name.back() == '*' && type.empty())
+        compiled.segments.push_back({SegmentKind::rest, std::string(name.substr(0, name.size() - 1))});
+      else if (type.empty())
         compiled.segments.push_back({SegmentKind::text, std::string(name)});
       else if (type == "int")
         compiled.segments.push_back({SegmentKind::integer, std::string(name)});
@@ -54,6 +70,8 @@ void Router::add(std::string method, std::string pattern, RouteHandler handler, 
         throw std::invalid_argument("unknown parameter type in " + pattern);
     } else {
       if (part.find_first_of("{}") != std::string_view::npos) throw std::invalid_argument("bad segment in " + pattern);
+      if (!compiled.segments.empty() && compiled.segments.back().kind == SegmentKind::rest)
+        throw std::invalid_argument("a {name*} parameter must come last in " + pattern);
       compiled.segments.push_back({SegmentKind::fixed, std::string(part)});
     }
   }
@@ -66,7 +84,7 @@ void Router::add(std::string method, std::string pattern, RouteHandler handler, 
              (other.segments[i].kind != SegmentKind::fixed || other.segments[i].value == compiled.segments[i].value);
     if (same) throw std::invalid_argument("duplicate route " + method + " " + pattern);
   }
-  routes_.push_back({std::move(method), std::move(pattern), std::move(handler), std::move(options)});
+  routes_.push_back(std::move(route));
   compiled_.push_back(std::move(compiled));
 }
 
@@ -76,10 +94,11 @@ RouteMatch Router::match(std::string_view method, std::string_view path) const {
   const Compiled* best = nullptr;
   std::vector<int> best_rank;
   for (const auto& candidate : compiled_) {
-    if (candidate.segments.size() != parts.size()) continue;
+    const bool rest = !candidate.segments.empty() && candidate.segments.back().kind == SegmentKind::rest;
+    if (rest ? parts.size() < candidate.segments.size() : candidate.segments.size() != parts.size()) continue;
     std::vector<int> rank;
     bool ok = true;
-    for (std::size_t i = 0; i < parts.size() && ok; ++i) {
+    for (std::size_t i = 0; i < candidate.segments.size() && ok; ++i) {
       const auto& segment = candidate.segments[i];
       switch (segment.kind) {
         case SegmentKind::fixed:
@@ -90,6 +109,10 @@ RouteMatch Router::match(std::string_view method, std::string_view path) const {
           break;
         case SegmentKind::text:
           ok = !parts[i].empty();
+          break;
+        case SegmentKind::rest:
+          ok = std::none_of(parts.begin() + static_cast<std::ptrdiff_t>(i), parts.end(),
+                            [](std::string_view part) { return part.empty(); });
           break;
       }
       rank.push_back(static_cast<int>(segment.kind));
@@ -110,15 +133,21 @@ RouteMatch Router::match(std::string_view method, std::string_view path) const {
     result.kind = result.allowed.empty() ? RouteMatch::Kind::not_found : RouteMatch::Kind::method_not_allowed;
     return result;
   }
-  for (std::size_t i = 0; i < parts.size(); ++i) {
+  for (std::size_t i = 0; i < best->segments.size(); ++i) {
     const auto& segment = best->segments[i];
     if (segment.kind == SegmentKind::fixed) continue;
-    auto decoded = percent_decode(parts[i], false);
-    if (!decoded) {
-      result.kind = RouteMatch::Kind::not_found;
-      return result;
+    // A {name*} parameter keeps its segments' slashes; each segment is decoded on its own.
+    const std::size_t end = segment.kind == SegmentKind::rest ? parts.size() : i + 1;
+    std::string value;
+    for (std::size_t j = i; j < end; ++j) {
+      auto decoded = percent_decode(parts[j], false);
+      if (!decoded || (segment.kind == SegmentKind::rest && decoded->find('/') != std::string::npos)) {
+        result.kind = RouteMatch::Kind::not_found;
+        return result;
+      }
+      value += (j == i ? "" : "/") + *decoded;
     }
-    result.params.set(segment.value, std::move(*decoded));
+    result.params.set(segment.value, std::move(value));
   }
   result.kind = RouteMatch::Kind::found;
   result.route = &routes_[best->route];

@@ -53,6 +53,23 @@ class Guard {
 
 using RouteHandler = std::function<Response(Context&)>;
 
+// A call that takes its body piece by piece (a file upload) instead of whole in memory. Its
+// calls run on the worker pool, one at a time, in the body's order.
+class BodyStream {
+ public:
+  // A stream dropped before finish() answered (the client left, the body was refused) undoes
+  // whatever it had started.
+  virtual ~BodyStream() = default;
+  // The next piece of the body. An answer refuses the rest, which is then not read. May throw
+  // HttpError like a handler.
+  virtual std::optional<Response> write(std::string_view piece) = 0;
+  // The whole body has arrived: the answer.
+  virtual Response finish() = 0;
+};
+
+// Opens the body stream of a streaming call once its headers have passed every check.
+using StreamHandler = std::function<std::unique_ptr<BodyStream>(Context&)>;
+
 struct RateRule {
   int limit;               // requests allowed …
   std::int64_t window_ms;  // … per this window, per client address
@@ -66,6 +83,10 @@ struct RouteOptions {
   bool secret_path = false;
   // Checked before the handler (see Guard); needs `authenticated`.
   std::shared_ptr<const Guard> guard;
+  // The desktop client's request signature applies. Off for addresses that are credentials
+  // of their own (a signed upload form, a signed download address), which the client reaches
+  // without its API headers.
+  bool signed_request = true;
 };
 
 // The options of a call that needs a signed-in caller.
@@ -78,8 +99,9 @@ inline RouteOptions signed_in() {
 struct Route {
   std::string method;
   std::string pattern;
-  RouteHandler handler;
+  RouteHandler handler;  // empty on a streaming route
   RouteOptions options;
+  StreamHandler stream;  // set on a streaming route
 };
 
 struct RouteMatch {
@@ -90,17 +112,20 @@ struct RouteMatch {
 };
 
 // Routes by method and path pattern. A pattern's segments are fixed text, {name} (any
-// non-empty segment) or {name:int} (digits). Where several patterns match a path, fixed
-// segments win over parameters, and an int parameter over a free one, from left to right.
+// non-empty segment), {name:int} (digits) or, last, {name*} (one or more non-empty segments,
+// kept with their slashes). Where several patterns match a path, fixed segments win over
+// parameters, and an int parameter over a free one, from left to right.
 class Router {
  public:
   // Throws std::invalid_argument for a malformed pattern, a duplicate route or a guard without a caller.
   void add(std::string method, std::string pattern, RouteHandler handler, RouteOptions options = {});
+  // A call whose body is streamed to `stream` (see BodyStream); `options.max_body` bounds it.
+  void add_stream(std::string method, std::string pattern, StreamHandler stream, RouteOptions options);
   RouteMatch match(std::string_view method, std::string_view path) const;
   const std::vector<Route>& routes() const { return routes_; }
 
  private:
-  enum class SegmentKind { fixed = 2, integer = 1, text = 0 };
+  enum class SegmentKind { fixed = 2, integer = 1, text = 0, rest = -1 };
   struct Segment {
     SegmentKind kind;
     std::string value;  // fixed text or parameter name
@@ -109,6 +134,8 @@ class Router {
     std::vector<Segment> segments;
     std::size_t route;  // index into routes_
   };
+  void insert(Route route);
+
   std::vector<Route> routes_;
   std::vector<Compiled> compiled_;
 };

@@ -7,7 +7,7 @@
 namespace orvanta::http {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 25> kTypes{{
     {".html", "text/html; charset=utf-8"},
     {".js", "text/javascript; charset=utf-8"},
     {".mjs", "text/javascript; charset=utf-8"},
@@ -24,6 +24,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
     {".woff", "font/woff"},
     {".ttf", "font/ttf"},
     {".txt", "text/plain; charset=utf-8"},
+    {".pdf", "application/pdf"},
+    {".gif", "image/gif"},
+    {".mp4", "video/mp4"},
+    {".webm", "video/webm"},
+    {".m3u8", "application/vnd.apple.mpegurl"},
+    {".ts", "video/mp2t"},
+    {".m4s", "video/iso.segment"},
+    {".mp3", "audio/mpeg"},
+    {".m4a", "audio/mp4"},
 }};
 
 bool is_inside(const std::filesystem::path& root, const std::filesystem::path& candidate) {

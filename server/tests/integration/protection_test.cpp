@@ -141,6 +141,9 @@ TEST_P(Protection, BadInputGetsASpanishErrorAndNoInternals) {
        "El campo «role» no se reconoce"},
       {"oversized body", "POST", "/api/auth/login", "{\"email\":\"" + std::string(200 * 1024, 'a') + "\"}", 413,
        "La solicitud es demasiado grande"},
+      // Past the HTTP parser's own default limit (1 MiB): still the route's answer.
+      {"body of 5 MB", "POST", "/api/auth/login", "{\"email\":\"" + std::string(5 * 1000 * 1000, 'a') + "\"}", 413,
+       "La solicitud es demasiado grande"},
       {"SQL in a field", "POST", "/api/auth/login", R"({"email":"a' OR '1'='1","password":"x"})", 401,
        "Correo electrónico o contraseña incorrectos"},
   };

@@ -73,7 +73,7 @@ class InProcessApp {
   realtime::Hub hub_;
   mail::Mailer mailer_{database_.db(), {}};
   app::Services services_{
-      config_, database_.db(), mailer_, hub_, "http://127.0.0.1", {}, http::in_memory_limiters(), {}, {}};
+      config_, database_.db(), mailer_, hub_, "http://127.0.0.1", {}, http::in_memory_limiters(), {}, {}, {}};
   std::unique_ptr<http::App> app_;
   auth::TokenService tokens_{database_.db(), {}};
 };

@@ -20,5 +20,14 @@ TEST(Text, LengthsCountCharactersNotBytes) {
   EXPECT_EQ(character_count("¿Qué?"), 5u);
 }
 
+TEST(Text, Utf8PrefixNeverCutsACharacter) {
+  EXPECT_EQ(utf8_prefix("peña", 10), "peña");
+  EXPECT_EQ(utf8_prefix("peña", 4), "peñ");
+  EXPECT_EQ(utf8_prefix("peña", 3), "pe");  // "ñ" is two bytes: both or none
+  EXPECT_EQ(utf8_prefix("peña", 5), "peña");
+  EXPECT_EQ(utf8_prefix("𝄞a", 3), "");
+  EXPECT_EQ(utf8_prefix("abc", 0), "");
+}
+
 }  // namespace
 }  // namespace orvanta

@@ -7,7 +7,13 @@ using namespace orvanta::http;
 
 Router sample_router() {
   Router router;
-  auto named = [](std::string name) { return [name](Context&) { return Response{200, {}, name}; }; };
+  auto named = [](std::string name) {
+    return [name](Context&) {
+      Response response;
+      response.body = name;
+      return response;
+    };
+  };
   router.add("GET", "/api/devotionals/today", named("today"));
   router.add("GET", "/api/devotionals/{slug}", named("slug"));
   router.add("DELETE", "/api/devotionals/{slug}", named("delete-slug"));
@@ -15,6 +21,8 @@ Router sample_router() {
   router.add("GET", "/api/organizations/{orgId}/members", named("members-text"));
   router.add("POST", "/api/auth/login", named("login"));
   router.add("GET", "/api/auth/verify-email/{token}", named("verify"));
+  router.add("GET", "/api/files/{grant}/{key*}", named("file"));
+  router.add("GET", "/api/files/{grant}/fixed", named("fixed-file"));
   return router;
 }
 
@@ -42,6 +50,13 @@ TEST(Router, MatchesByPrecedenceMethodAndParameters) {
       {"GET", "/api/devotionals/a/b", RouteMatch::Kind::not_found, "", ""},
       {"GET", "/api/devotionals/%ZZ", RouteMatch::Kind::not_found, "", ""},
       {"GET", "/api/unknown", RouteMatch::Kind::not_found, "", ""},
+      {"GET", "/api/files/g/a", RouteMatch::Kind::found, "file", "key=a"},
+      {"GET", "/api/files/g/a/b%20c/d.ts", RouteMatch::Kind::found, "file", "key=a/b c/d.ts"},
+      {"GET", "/api/files/g/fixed", RouteMatch::Kind::found, "fixed-file", ""},
+      {"GET", "/api/files/g/fixed/more", RouteMatch::Kind::found, "file", "key=fixed/more"},
+      {"GET", "/api/files/g", RouteMatch::Kind::not_found, "", ""},
+      {"GET", "/api/files/g/a//b", RouteMatch::Kind::not_found, "", ""},
+      {"GET", "/api/files/g/a/b%2Fc", RouteMatch::Kind::not_found, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.path);
@@ -69,7 +84,7 @@ TEST(Router, RefusesMalformedAndDuplicatePatterns) {
   Router router;
   const RouteHandler handler = [](Context&) { return Response{}; };
   router.add("GET", "/api/x/{id}", handler);
-  for (const char* bad : {"api/x", "/api/{}", "/api/{id:uuid}", "/api/a{b}"})
+  for (const char* bad : {"api/x", "/api/{}", "/api/{id:uuid}", "/api/a{b}", "/api/{rest*}/x", "/api/{*}"})
     EXPECT_THROW(router.add("GET", bad, handler), std::invalid_argument) << bad;
   EXPECT_THROW(router.add("GET", "/api/x/{other}", handler), std::invalid_argument);
   EXPECT_NO_THROW(router.add("POST", "/api/x/{id}", handler));
