@@ -284,16 +284,27 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     auto& body = stream_parser_->get().body();
     body.data = piece_.data();
     body.size = piece_.size();
+    // Room for the largest read the parser makes at a time, so each read takes all it can.
+    buffer_.reserve(64 * 1024);
     stream_.expires_after(shared_->settings.request_timeout);  // a time-out per piece, not per upload
-    bhttp::async_read_some(stream_, buffer_, *stream_parser_,
-                           [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                             if (ec == bhttp::error::need_buffer) ec = {};
-                             const std::size_t got = self->piece_.size() - self->stream_parser_->get().body().size;
-                             if (ec == bhttp::error::body_limit)
-                               return self->drop_stream([self] { self->refuse(413, text::too_large); });
-                             if (ec) return self->drop_stream([self] { self->close(); });
-                             self->hand_over(got);
-                           });
+    fill_piece();
+  }
+
+  // Reads on while more of the body is already waiting, up to a whole piece: each hand-over
+  // costs two thread switches, so a fast sender's body goes over in few large pieces, while a
+  // slow sender's bytes (and the form ahead of the file) still go over as they come.
+  void fill_piece() {
+    bhttp::async_read_some(
+        stream_, buffer_, *stream_parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+          if (ec == bhttp::error::need_buffer) ec = {};
+          if (ec == bhttp::error::body_limit) return self->drop_stream([self] { self->refuse(413, text::too_large); });
+          if (ec) return self->drop_stream([self] { self->close(); });
+          const std::size_t room = self->stream_parser_->get().body().size;
+          beast::error_code unknown;
+          if (room > 0 && !self->stream_parser_->is_done() && self->stream_.socket().available(unknown) > 0)
+            return self->fill_piece();
+          self->hand_over(self->piece_.size() - room);
+        });
   }
 
   // Gives a piece (and, once the body is complete, the end) to the stream on the worker pool.
