@@ -353,7 +353,13 @@ test("both assistant pages: a new conversation, a question on a lesson answered 
     .waitFor();
   await usageBadge(page).waitFor();
   await expectAccessible(page, "Asistente IA");
-  const before = await usedQueries(page);
+  // The badge may first show the count cached before the seminary page's question: wait for the server's.
+  const before = (
+    await new Api(server.url, scene.learner.token).get<{ used: number }>(
+      `/api/organizations/${scene.orgId}/ai/usage`,
+    )
+  ).used;
+  await vi.waitFor(async () => expect(await usedQueries(page)).toBe(before), { timeout: STEP_TIMEOUT });
   await main(page).getByRole("button", { name: "Nueva conversación" }).click();
   await main(page).getByText("Escribe un mensaje para comenzar").waitFor();
   await ask(page, `Resume la leccion ${lesson.title}`);

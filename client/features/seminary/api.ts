@@ -292,6 +292,9 @@ export function usageQuery(api: ApiClient, orgId: string) {
     queryFn: async () =>
       parseAnswer(usageAnswer, await api.get(`${organizationPath(orgId)}/ai/usage`)).data ?? null,
     ...WHILE_SHOWN,
+    // Going from one assistant page to the other keeps the entry alive, and the seminary page does
+    // not reread it after a question: each badge that appears reads again.
+    refetchOnMount: "always",
   });
 }
 
