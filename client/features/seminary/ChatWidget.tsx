@@ -2,7 +2,6 @@ import { type KeyboardEvent, useEffect, useId, useRef, useState } from "react";
 import { Icon } from "../../ui";
 import { useAsk, useCreateConversation } from "./api";
 import { ChatMessage } from "./ChatMessage";
-import { SeminaryIcon } from "./SeminaryIcon";
 import type { AiMessage } from "./types";
 
 function BouncingDots() {
@@ -163,7 +162,7 @@ export function ChatWidget({ orgId, lessonId, onClose }: ChatWidgetProps) {
           onClick={send}
           className="rounded-full bg-amber-700 p-2 text-white hover:bg-amber-800 focus-visible:outline-2 focus-visible:outline-offset-2 focus-visible:outline-amber-700 disabled:cursor-not-allowed disabled:opacity-60 dark:bg-amber-600"
         >
-          <SeminaryIcon name="paperPlane" size={18} />
+          <Icon name="paperPlane" size={18} />
         </button>
       </div>
     </section>

@@ -1,5 +1,4 @@
-import { Button } from "../../ui";
-import { SeminaryIcon } from "./SeminaryIcon";
+import { Button, Icon } from "../../ui";
 import type { AiConversationSummary } from "./types";
 
 interface ConversationListProps {
@@ -40,7 +39,7 @@ export function ConversationList({
               onClick={() => onDelete(conversation.id)}
               className="rounded-full p-1.5 text-stone-500 opacity-0 group-hover:opacity-100 hover:bg-red-100 hover:text-red-700 focus-visible:opacity-100 focus-visible:outline-2 focus-visible:outline-amber-600"
             >
-              <SeminaryIcon name="trash" size={16} />
+              <Icon name="trash" size={16} />
             </button>
           </li>
         );

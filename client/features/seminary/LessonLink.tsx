@@ -1,9 +1,9 @@
 import { Link } from "@tanstack/react-router";
+import { Icon, type IconName } from "../../ui";
 import { lessonPath } from "./paths";
-import { SeminaryIcon, type SeminaryIconName } from "./SeminaryIcon";
 import type { Lesson } from "./types";
 
-function lessonIcon(type: string): SeminaryIconName {
+function lessonIcon(type: string): IconName {
   if (type === "video") return "play";
   if (type === "quiz") return "clipboardCheck";
   return "page";
@@ -26,11 +26,7 @@ export function LessonLink({ orgId, slug, lesson, compact = false }: LessonLinkP
         compact ? "gap-2 px-2 py-1 text-sm" : "gap-3 px-3 py-2"
       }`}
     >
-      <SeminaryIcon
-        name={lessonIcon(lesson.type)}
-        size={compact ? 16 : 20}
-        className="shrink-0 text-stone-500"
-      />
+      <Icon name={lessonIcon(lesson.type)} size={compact ? 16 : 20} className="shrink-0 text-stone-500" />
       <span className={compact ? "truncate" : ""}>{lesson.title}</span>
     </Link>
   );

@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useRef, useState } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { failureText } from "../../lib/api/errors";
-import { Alert, Button, Card, CardBody, TitledCard } from "../../ui";
+import { Alert, Button, Card, CardBody, Icon, TitledCard } from "../../ui";
 import { quizQuery, useSubmitAttempt } from "./api";
 import { Badge } from "./Badge";
 import { QuestionCard } from "./QuestionCard";
@@ -16,7 +16,6 @@ import {
   remainingText,
   withAnswer,
 } from "./quiz-rules";
-import { SeminaryIcon } from "./SeminaryIcon";
 import type { AttemptResult, Quiz } from "./types";
 import { useCountdown } from "./useCountdown";
 
@@ -30,7 +29,7 @@ function Countdown({ seconds }: { seconds: number }) {
         isTimeLow(seconds) ? "bg-red-600 text-white" : "bg-stone-100 text-stone-800"
       }`}
     >
-      <SeminaryIcon name="clock" size={18} />
+      <Icon name="clock" size={18} />
       <span aria-hidden="true">{clock}</span>
     </div>
   );
