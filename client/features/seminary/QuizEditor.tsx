@@ -1,12 +1,11 @@
-import { useQuery } from "@tanstack/react-query";
 import { useId, useState } from "react";
-import { useApiClient } from "../../lib/api/ApiClientContext";
 import { failureText } from "../../lib/api/errors";
 import { Alert, Button, Card, CardBody, CardHeader, Input, Modal, TextArea } from "../../ui";
-import { quizQuery, useDeleteQuiz, usePublishQuiz, useSaveQuiz } from "./api";
+import { useDeleteQuiz, usePublishQuiz, useSaveQuiz } from "./api";
 import { Badge } from "./Badge";
 import { rangeError, wholeNumberIn } from "./number-field";
 import { QuestionEditor } from "./QuestionEditor";
+import { QuizLoader } from "./QuizLoader";
 import { quizBadgeTone, STATUS_CHOICES, statusLabel } from "./status";
 import type { Question, Quiz } from "./types";
 
@@ -256,19 +255,9 @@ function QuizForm({ orgId, quiz }: { orgId: string; quiz: Quiz }) {
 
 /** Edits a quiz and its questions; publishes or deletes it. */
 export function QuizEditor({ orgId, quizId }: { orgId: string; quizId: string }) {
-  const api = useApiClient();
-  const quiz = useQuery(quizQuery(api, orgId, quizId));
-  if (quiz.isPending)
-    return (
-      <p role="status" className="py-8 text-center text-stone-500">
-        Cargando cuestionario...
-      </p>
-    );
-  if (quiz.isError)
-    return (
-      <Alert variant="error" title="Error">
-        {failureText(quiz.error, "Error al cargar el cuestionario")}
-      </Alert>
-    );
-  return <QuizForm orgId={orgId} quiz={quiz.data} />;
+  return (
+    <QuizLoader orgId={orgId} quizId={quizId}>
+      {(quiz) => <QuizForm orgId={orgId} quiz={quiz} />}
+    </QuizLoader>
+  );
 }

@@ -1,11 +1,10 @@
-import { useQuery } from "@tanstack/react-query";
 import { useRef, useState } from "react";
-import { useApiClient } from "../../lib/api/ApiClientContext";
 import { failureText } from "../../lib/api/errors";
 import { Alert, Button, Card, CardBody, Icon, TitledCard } from "../../ui";
-import { quizQuery, useSubmitAttempt } from "./api";
+import { useSubmitAttempt } from "./api";
 import { Badge } from "./Badge";
 import { QuestionCard } from "./QuestionCard";
+import { QuizLoader } from "./QuizLoader";
 import {
   type Answers,
   attemptAnswers,
@@ -165,19 +164,9 @@ function QuizSession({ orgId, quiz }: { orgId: string; quiz: Quiz }) {
 
 /** Taking a quiz: the questions, the countdown of a timed one, then the result and its review. */
 export function QuizPlayer({ orgId, quizId }: { orgId: string; quizId: string }) {
-  const api = useApiClient();
-  const quiz = useQuery(quizQuery(api, orgId, quizId));
-  if (quiz.isPending)
-    return (
-      <p role="status" className="py-8 text-center text-stone-500">
-        Cargando cuestionario...
-      </p>
-    );
-  if (quiz.isError)
-    return (
-      <Alert variant="error" title="Error">
-        {failureText(quiz.error, "Error al cargar el cuestionario")}
-      </Alert>
-    );
-  return <QuizSession orgId={orgId} quiz={quiz.data} />;
+  return (
+    <QuizLoader orgId={orgId} quizId={quizId}>
+      {(quiz) => <QuizSession orgId={orgId} quiz={quiz} />}
+    </QuizLoader>
+  );
 }
