@@ -27,7 +27,9 @@ signed_headers() {
 }
 
 echo "wrk: 2 threads, 32 connections, ${SECONDS_PER_RUN} s per run, loopback, $(nproc) cores"
+# Each run starts once the server's own start-up work (the Bible import) is over.
 start_server "$WORK/server-sqlite.log" ORVANTA_SIGNING_KEY=$KEY
+wait_for_bible
 signed_headers
 wrk_report "orvanta (SQLite): signed GET $TARGET" "http://127.0.0.1:$PORT$TARGET" "${HEADERS[@]}"
 SQLITE_RPS=$RPS
@@ -36,10 +38,19 @@ kill "$PID" && wait "$PID" 2>/dev/null || true
 POSTGRES_RPS=
 if url=$("$ROOT/server/tests/scripts/postgres-cluster.sh" start "$WORK/pg" 2>/dev/null); then
   start_server "$WORK/server-postgres.log" ORVANTA_SIGNING_KEY=$KEY ORVANTA_DATABASE_URL="$url"
+  wait_for_bible
   signed_headers
   wrk_report "orvanta (PostgreSQL): signed GET $TARGET" "http://127.0.0.1:$PORT$TARGET" "${HEADERS[@]}"
   POSTGRES_RPS=$RPS
   kill "$PID" && wait "$PID" 2>/dev/null || true
+  # The ceiling of any call that reads PostgreSQL once on this machine: PostgreSQL alone
+  # answering one select by primary key per transaction to as many clients.
+  pgbench=$(ls -d /usr/lib/postgresql/*/bin/pgbench 2>/dev/null | sort -V | tail -1)
+  if [[ -x "$pgbench" ]] && "$pgbench" -q -i -s 1 "$url" >/dev/null 2>&1; then
+    tps=$("$pgbench" -n -S -M prepared -c 32 -j 2 -T "$SECONDS_PER_RUN" "$url" 2>/dev/null |
+      sed -n 's/^tps = \([0-9.]*\).*/\1/p')
+    printf '%-44s %10s selects/s\n' "PostgreSQL alone: pgbench -S, 32 clients" "$tps"
+  fi
 else
   echo "orvanta (PostgreSQL): skipped (no cluster could be started)"
 fi

@@ -1,6 +1,7 @@
 #include "app/runtime.hpp"
 
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <thread>
 
 #include "core/log.hpp"
@@ -26,6 +27,7 @@ struct Runtime::Parts {
   Services services;
   int io_threads = 1;
   boost::asio::io_context io;
+  boost::asio::steady_timer log_flush{io};
   std::unique_ptr<http::Server> server;
   std::string listening_url;
   unsigned short port = 0;
@@ -76,13 +78,28 @@ unsigned short Runtime::port() const { return parts_->port; }
 realtime::Hub& Runtime::hub() { return parts_->hub; }
 boost::asio::io_context& Runtime::io() { return parts_->io; }
 
+namespace {
+
+// Logged lines reach the output within a moment, written together.
+void flush_log_periodically(boost::asio::steady_timer& timer) {
+  log::flush();
+  timer.expires_after(std::chrono::milliseconds(20));
+  timer.async_wait([&timer](const boost::system::error_code& ec) {
+    if (!ec) flush_log_periodically(timer);
+  });
+}
+
+}  // namespace
+
 void Runtime::run() {
   auto& p = *parts_;
   p.server->start();
+  flush_log_periodically(p.log_flush);
   std::vector<std::thread> threads;
   for (int i = 1; i < p.io_threads; ++i) threads.emplace_back([&p] { p.io.run(); });
   p.io.run();
   for (auto& thread : threads) thread.join();
+  log::flush();
 }
 
 void Runtime::shutdown() {

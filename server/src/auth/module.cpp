@@ -108,7 +108,11 @@ app::Module module() {
         auto accounts = std::make_shared<Accounts>(
             services.db, *tokens, services.mailer, [&services] { return services.public_url; }, services.limiters);
         add_routes(router, services, accounts, tokens, lifetimes);
-        services.authenticator = [tokens](std::string_view token) { return tokens->authenticate(token); };
+        services.authenticator = [tokens](std::string_view token, http::TokenLookup lookup) {
+          return lookup == http::TokenLookup::fresh ? tokens->authenticate_fresh(token) : tokens->authenticate(token);
+        };
+        // Sessions ended on another server stop being trusted here as soon as the news arrives.
+        services.hub.on_sessions_ended([tokens](const std::vector<std::string>& ids) { tokens->forget_sessions(ids); });
       },
       [](app::SeedContext& seed) {
         std::string accounts;

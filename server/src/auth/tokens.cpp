@@ -22,6 +22,9 @@ Successors successors_of(std::string_view refresh_token, std::string_view salt) 
           crypto::derive_token(refresh_token, "refresh." + std::string(salt))};
 }
 
+// Enough for every token in use on a busy server; past it the cache starts over.
+constexpr std::size_t kTokenCacheCapacity = 100'000;
+
 std::vector<std::string> first_column(const db::Result& result) {
   std::vector<std::string> values;
   for (const auto& row : result.rows) values.push_back(row.text(0));
@@ -35,7 +38,8 @@ TokenService::TokenService(db::Database& db, TokenLifetimes lifetimes, Clock clo
       lifetimes_(lifetimes),
       clock_(std::move(clock)),
       on_ended_(std::move(on_ended)),
-      renewals_(kRenewalsPerWindow, kRenewalWindowMs, clock_) {}
+      renewals_(kRenewalsPerWindow, kRenewalWindowMs, clock_),
+      recent_(clock_, kTokenRecheckMs, kTokenCacheCapacity) {}
 
 std::int64_t TokenService::access_expiry(std::int64_t now, std::int64_t session_end) const {
   return std::min(now + lifetimes_.access_ms, session_end);
@@ -137,6 +141,7 @@ std::optional<IssuedTokens> TokenService::renew_access(const std::string& access
     const auto replaced =
         s.execute("DELETE FROM access_tokens WHERE token_hash = $1", {crypto::token_hash(access_token)});
     if (replaced.affected != 1) return std::nullopt;
+    recent_.forget_token(crypto::token_hash(access_token));
     IssuedTokens issued{principal->user_id, principal->session_id, crypto::random_token(), {}};
     insert_access(s, issued.session_id, issued.access_token, access_expiry(now, session.one().integer(0)));
     return issued;
@@ -145,12 +150,29 @@ std::optional<IssuedTokens> TokenService::renew_access(const std::string& access
 
 std::optional<http::Principal> TokenService::authenticate(std::string_view access_token) {
   if (access_token.empty()) return std::nullopt;
+  if (auto known = recent_.find(crypto::token_hash(access_token))) return known;
+  return authenticate_fresh(access_token);
+}
+
+std::optional<http::Principal> TokenService::authenticate_fresh(std::string_view access_token) {
+  if (access_token.empty()) return std::nullopt;
+  const std::string hash = crypto::token_hash(access_token);
   const auto found = db_.execute(
-      "SELECT a.user_id, a.id FROM access_tokens t JOIN auth_sessions a ON a.id = t.session_id"
+      "SELECT a.user_id, a.id, t.expires_at FROM access_tokens t JOIN auth_sessions a ON a.id = t.session_id"
       " WHERE t.token_hash = $1 AND t.expires_at > $2 AND a.revoked_at IS NULL",
-      {crypto::token_hash(access_token), clock_()});
-  if (found.empty()) return std::nullopt;
-  return http::Principal{found.one().text(0), found.one().text(1)};
+      {hash, clock_()});
+  if (found.empty()) {
+    recent_.forget_token(hash);
+    return std::nullopt;
+  }
+  const auto& row = found.one();
+  http::Principal principal{row.text(0), row.text(1)};
+  recent_.remember(hash, {principal, row.integer(2)});
+  return principal;
+}
+
+void TokenService::forget_sessions(const std::vector<std::string>& session_ids) {
+  recent_.forget_sessions(session_ids);
 }
 
 void TokenService::revoke_session(const std::string& session_id, std::string_view reason) {
@@ -192,7 +214,8 @@ EndedSessions TokenService::revoke_others(db::Session& s, const std::string& use
                                  {clock_(), std::string(reason), user_id, keep}))};
 }
 
-void TokenService::announce(const EndedSessions& ended) const {
+void TokenService::announce(const EndedSessions& ended) {
+  recent_.forget_sessions(ended.session_ids);
   if (on_ended_ && !ended.session_ids.empty()) on_ended_(ended);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "auth/token_cache.hpp"
 #include "core/clock.hpp"
 #include "db/database.hpp"
 #include "http/rate_limiter.hpp"
@@ -22,6 +23,9 @@ inline constexpr std::int64_t kRotationGraceMs = 10'000;
 // Renewals by a bearer access token alone, per session, within kRenewalWindowMs.
 inline constexpr int kRenewalsPerWindow = 20;
 inline constexpr std::int64_t kRenewalWindowMs = 15 * 60 * 1000;
+// How long an access token found valid is trusted without asking the database again; ends this
+// process is told of apply at once.
+inline constexpr std::int64_t kTokenRecheckMs = 10'000;
 
 struct IssuedTokens {
   std::string user_id;
@@ -58,7 +62,12 @@ class TokenService {
   // token), never past the session's end; nullopt when it is not valid. Throws HttpError 429
   // when the session renews this way too often.
   std::optional<IssuedTokens> renew_access(const std::string& access_token);
+  // The session of a valid access token; a token found valid moments ago is not looked up again.
   std::optional<http::Principal> authenticate(std::string_view access_token);
+  // The same, always asking the database (the periodic check of open sockets).
+  std::optional<http::Principal> authenticate_fresh(std::string_view access_token);
+  // Sessions another server process ended: their tokens are no longer trusted here either.
+  void forget_sessions(const std::vector<std::string>& session_ids);
 
   void revoke_session(const std::string& session_id, std::string_view reason);
   // The session a refresh token belongs to, if the token is known.
@@ -70,7 +79,7 @@ class TokenService {
   EndedSessions revoke_others(db::Session& session, const std::string& user_id, const std::string& keep,
                               std::string_view reason);
   // Tells the listener of sessions ended by a committed transaction.
-  void announce(const EndedSessions& ended) const;
+  void announce(const EndedSessions& ended);
 
  private:
   void insert_access(db::Session& session, const std::string& session_id, const std::string& token,
@@ -84,6 +93,7 @@ class TokenService {
   Clock clock_;
   OnEnded on_ended_;
   http::RateLimiter renewals_;
+  TokenCache recent_;
 };
 
 }  // namespace orvanta::auth

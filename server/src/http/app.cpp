@@ -56,9 +56,9 @@ bool App::websocket_origin_allowed(const Request& request) const {
   return classify_origin(request, settings_.public_origin) != OriginKind::foreign;
 }
 
-std::optional<Principal> App::authenticate(std::string_view access_token) const {
+std::optional<Principal> App::authenticate(std::string_view access_token, TokenLookup lookup) const {
   if (access_token.empty() || !authenticator_) return std::nullopt;
-  return authenticator_(access_token);
+  return authenticator_(access_token, lookup);
 }
 
 std::optional<Response> App::check_signature(const Request& request) const {

@@ -33,8 +33,11 @@ struct AppSettings {
   LimiterFactory limiters;         // where the routes' rate limits count; empty: this process's memory
 };
 
+// Whether a token found valid moments ago may be trusted without asking the database again.
+enum class TokenLookup { recent_ok, fresh };
+
 // Resolves a bearer access token to its caller; nullopt when unknown, expired or revoked.
-using Authenticator = std::function<std::optional<Principal>(std::string_view access_token)>;
+using Authenticator = std::function<std::optional<Principal>(std::string_view access_token, TokenLookup lookup)>;
 
 // The whole request pipeline, independent of the network layer: the client's address, origin
 // and CORS, request signature, route, rate limit, authentication, handler, error answers and
@@ -57,7 +60,8 @@ class App {
 
   // For the WebSocket upgrade: whether the Origin may open a socket, and who the token is.
   bool websocket_origin_allowed(const Request& request) const;
-  std::optional<Principal> authenticate(std::string_view access_token) const;
+  std::optional<Principal> authenticate(std::string_view access_token,
+                                        TokenLookup lookup = TokenLookup::recent_ok) const;
   // Every route, as installed.
   const std::vector<Route>& routes() const { return router_.routes(); }
   // Refuses a desktop call whose signature is missing (when required), malformed, stale or wrong.

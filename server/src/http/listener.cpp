@@ -150,7 +150,7 @@ class WebSocketSession final : public realtime::Socket, public std::enable_share
       asio::post(self->shared_->pool, [self] {
         bool valid = true;
         try {
-          valid = self->shared_->app->authenticate(self->token_).has_value();
+          valid = self->shared_->app->authenticate(self->token_, TokenLookup::fresh).has_value();
         } catch (const std::exception& e) {
           log::error(std::string("websocket sign-in check failed: ") + e.what());  // checked again next time
         }
@@ -241,6 +241,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     ++shared_->in_flight;
     counted_ = true;
     if (shared_->app->streams_body(header.method_string(), path)) return open_stream();
+    // A call without a body (most reads) is complete with its header: no second read to wait for.
+    if (parser_->is_done()) return on_body({});
     continue_then([self = shared_from_this()] { self->read_body(); });
   }
 

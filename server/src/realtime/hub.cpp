@@ -107,6 +107,12 @@ void Hub::deliver(const std::vector<std::string>& user_ids, std::shared_ptr<cons
 // The sockets leave the registry at once, so that no event published from now on reaches them.
 void Hub::close_sessions(const std::string& user_id, const std::vector<std::string>& session_ids) {
   std::vector<std::shared_ptr<Socket>> ended;
+  std::vector<SessionsEndedHandler> handlers;
+  {
+    std::lock_guard lock(mutex_);
+    handlers = sessions_ended_handlers_;
+  }
+  for (const auto& handler : handlers) handler(session_ids);
   {
     std::lock_guard lock(mutex_);
     auto it = sockets_.find(user_id);
@@ -119,6 +125,11 @@ void Hub::close_sessions(const std::string& user_id, const std::vector<std::stri
     if (it->second.empty()) sockets_.erase(it);
   }
   for (const auto& socket : ended) socket->close(CloseCode::session_ended);
+}
+
+void Hub::on_sessions_ended(SessionsEndedHandler handler) {
+  std::lock_guard lock(mutex_);
+  sessions_ended_handlers_.push_back(std::move(handler));
 }
 
 void Hub::on(std::string event, InboundHandler handler) {

@@ -73,6 +73,10 @@ class Hub {
   // process; they get no event from then on. Blocks briefly like publish().
   void end_sessions(const std::string& user_id, const std::vector<std::string>& session_ids);
 
+  // Told of sessions ended on any server process, as their sockets close here.
+  using SessionsEndedHandler = std::function<void(const std::vector<std::string>& session_ids)>;
+  void on_sessions_ended(SessionsEndedHandler handler);
+
   // Features subscribe to events clients send (e.g. "typing").
   void on(std::string event, InboundHandler handler);
   // Called for each message a socket receives; answers "ping" with "pong" itself.
@@ -97,6 +101,7 @@ class Hub {
   mutable std::mutex mutex_;
   std::map<std::string, std::vector<Entry>> sockets_;  // by user
   std::map<std::string, InboundHandler, std::less<>> handlers_;
+  std::vector<SessionsEndedHandler> sessions_ended_handlers_;
   std::unique_ptr<Fanout> fanout_;
 };
 

@@ -277,6 +277,11 @@ TEST(RealtimeAcrossServers, EndedSessionsCloseSocketsOnEveryServer) {
   ASSERT_TRUE(second.wait_for_output("GET /api/ws 101"));
   socket.send(R"({"event":"ping"})");  // the socket is registered once it answers
   ASSERT_TRUE(socket.receive());
+  const auto me = [&] {
+    return http_request(second.port(), "GET", "/api/users/me", std::nullopt, {{"Authorization", "Bearer " + access}})
+        .status;
+  };
+  ASSERT_EQ(me(), 200);  // the second server now trusts the token without asking the database
 
   EXPECT_EQ(http_request(first.runtime().port(), "POST", "/api/auth/logout", std::nullopt,
                          {{"Authorization", "Bearer " + access}})
@@ -287,6 +292,7 @@ TEST(RealtimeAcrossServers, EndedSessionsCloseSocketsOnEveryServer) {
   const auto received = socket.receive();
   EXPECT_FALSE(received) << *received;
   EXPECT_EQ(socket.close_code(), 4001);
+  EXPECT_EQ(me(), 401);  // and no longer trusts it, told by the same news
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(Compression, ServesClientFilesCompressedWhenAccepted) {
   std::ofstream(root / "favicon.png") << std::string(3000, 'p');
   AppSettings settings;
   settings.client_dir = root;
-  const App app(settings, Router{}, [](std::string_view) { return std::nullopt; });
+  const App app(settings, Router{}, [](std::string_view, http::TokenLookup) { return std::nullopt; });
 
   const auto get = [&](std::string method, std::string path, std::optional<std::string> accept) {
     Request request;

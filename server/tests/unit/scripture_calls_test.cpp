@@ -57,7 +57,7 @@ Imported& imported(db::Backend backend) {
     http::Router router;
     add_routes(router, entry.store);
     entry.app = std::make_unique<http::App>(http::AppSettings{}, std::move(router),
-                                            [](std::string_view) { return std::nullopt; });
+                                            [](std::string_view, http::TokenLookup) { return std::nullopt; });
   }
   return entry;
 }
@@ -336,7 +336,8 @@ TEST(ScriptureCallsWithoutDefault, ServeTheFirstInstalledVersionAndWaitForTheImp
   auto store = std::make_shared<BibleStore>(db);
   http::Router router;
   add_routes(router, store);
-  const http::App app(http::AppSettings{}, std::move(router), [](std::string_view) { return std::nullopt; });
+  const http::App app(http::AppSettings{}, std::move(router),
+                      [](std::string_view, http::TokenLookup) { return std::nullopt; });
 
   const auto waiting = get(app, "/api/bible/versions");
   EXPECT_EQ(waiting.status, 503);

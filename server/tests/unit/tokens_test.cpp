@@ -258,8 +258,13 @@ TEST_P(TokensTest, EndedSessionsAreAnnounced) {
     SCOPED_TRACE(c.name);
     const auto a = sign_in();
     const auto b = sign_in();
+    // Both tokens were in use just before: an end must reach tokens trusted moments ago.
+    ASSERT_TRUE(tokens_->authenticate(a.access_token));
+    ASSERT_TRUE(tokens_->authenticate(b.access_token));
     announced_.clear();
     c.end(a, b);
+    EXPECT_EQ(tokens_->authenticate(a.access_token).has_value(), !c.a_ends);
+    EXPECT_EQ(tokens_->authenticate(b.access_token).has_value(), !c.b_ends);
     std::vector<std::string> expected;
     if (c.a_ends) expected.push_back(a.session_id);
     if (c.b_ends) expected.push_back(b.session_id);
@@ -274,6 +279,43 @@ TEST_P(TokensTest, EndedSessionsAreAnnounced) {
     tokens_->revoke_session(a.session_id, "signed out");
     EXPECT_TRUE(announced_.empty());
     db().execute("UPDATE auth_sessions SET revoked_at = 1 WHERE revoked_at IS NULL");  // the next case starts afresh
+  }
+}
+
+// A token found valid is trusted for a few seconds without the database; what this process is
+// not told of shows within that time, and at once to a fresh lookup.
+TEST_P(TokensTest, TrustedTokensFollowChangesMadeElsewhere) {
+  struct Case {
+    const char* name;
+    std::function<void(const auth::IssuedTokens&)> change;
+    bool refused_at_once;
+  };
+  const Case cases[] = {
+      {"session ended by another server",
+       [&](const auto& t) {
+         db().execute("UPDATE auth_sessions SET revoked_at = 1 WHERE id = $1", {t.session_id});
+         tokens_->forget_sessions({t.session_id});  // the news of it, through the fan-out
+       },
+       true},
+      {"token expired", [&](const auto&) { now_ += kAccessMs; }, true},
+      {"session revoked behind the server's back",
+       [&](const auto& t) { db().execute("UPDATE auth_sessions SET revoked_at = 1 WHERE id = $1", {t.session_id}); },
+       false},
+      {"token removed behind the server's back",
+       [&](const auto& t) { db().execute("DELETE FROM access_tokens WHERE session_id = $1", {t.session_id}); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto t = sign_in();
+    ASSERT_TRUE(tokens_->authenticate(t.access_token));
+    c.change(t);
+    if (c.refused_at_once) {
+      EXPECT_FALSE(tokens_->authenticate(t.access_token));
+      continue;
+    }
+    EXPECT_FALSE(tokens_->authenticate_fresh(t.access_token));
+    now_ += auth::kTokenRecheckMs;
+    EXPECT_FALSE(tokens_->authenticate(t.access_token));
   }
 }
 
