@@ -90,6 +90,10 @@ int main(int argc, char** argv) {
   std::printf("  wrote %d entries in %.1f s (%.0f entries/s), %.0f bytes per entry with indexes\n", entries, seconds,
               entries / seconds, static_cast<double>(bytes) / entries);
 
+  // A log this size grew over months, long enough for PostgreSQL's autovacuum to have run (its
+  // counts need the visibility map) and for the planners' statistics to be current.
+  db->execute(db->backend() == db::Backend::postgres ? "VACUUM ANALYZE audit_entries" : "ANALYZE");
+
   const auto read = [&](const audit::Filter& filter, int page) {
     return [&db, filter, page] { db->read([&](db::Session& s) { return audit::read_entries(s, filter, page, 20); }); };
   };

@@ -84,12 +84,16 @@ EntryPage read_entries(db::Session& s, const Filter& filter, int page, int limit
   const auto first = params.size() + 1;
   params.emplace_back(std::int64_t{limit});
   params.emplace_back((std::int64_t{page} - 1) * limit);
+  // The page's ids are chosen first, from the indexes alone where the filter allows, and only
+  // those entries are read and joined: a deep page used to read and join every entry it skipped.
   const auto rows = s.execute(
       "SELECT a.id, a.created_at, a.user_id, u.first_name, u.last_name, a.impersonator_id, i.first_name, i.last_name,"
       " a.organization_id, o.name, a.action, a.resource_type, a.resource_id, a.ip_address, a.details"
-      " FROM audit_entries a LEFT JOIN users u ON u.id = a.user_id LEFT JOIN users i ON i.id = a.impersonator_id"
-      " LEFT JOIN organizations o ON o.id = a.organization_id" +
-          where + " ORDER BY a.id DESC LIMIT $" + std::to_string(first) + " OFFSET $" + std::to_string(first + 1),
+      " FROM (SELECT a.id FROM audit_entries a" +
+          where + " ORDER BY a.id DESC LIMIT $" + std::to_string(first) + " OFFSET $" + std::to_string(first + 1) +
+          ") page JOIN audit_entries a ON a.id = page.id LEFT JOIN users u ON u.id = a.user_id"
+          " LEFT JOIN users i ON i.id = a.impersonator_id LEFT JOIN organizations o ON o.id = a.organization_id"
+          " ORDER BY a.id DESC",
       params);
 
   EntryPage result{{}, page, limit, total, (total + limit - 1) / limit};
