@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   for (const auto order : {scripture::VerseOrder::rank, scripture::VerseOrder::bible}) {
     search("the", order);
     search("señor", order);
-    search("melquisedec", order);
+    search("melchisedec", order);  // the spelling of the versions imported
   }
   return 0;
 }
