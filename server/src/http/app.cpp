@@ -122,6 +122,23 @@ Response App::handle(const Request& request) const {
   return response;
 }
 
+std::optional<Response> App::answer_quickly(const Request& request) const {
+  const auto match = router_.match(request.method, request.path);
+  if (!match.route || !match.route->quick) return std::nullopt;
+  const auto started = std::chrono::steady_clock::now();
+  const OriginKind origin = classify_origin(request, settings_.public_origin);
+  const std::string client = client_address(settings_.trusted_proxies, request);
+  std::string logged_path = request.path;
+  auto response = answer_safely(request, logged_path, [&]() -> std::optional<Response> {
+    auto admitted = admit(request, client, origin, logged_path);
+    if (auto* refused = std::get_if<Response>(&admitted)) return std::move(*refused);
+    auto& [route, context] = std::get<Admitted>(admitted);
+    return route->quick(context);
+  });
+  if (response) complete(request, client, origin, logged_path, started, *response);
+  return response;
+}
+
 bool App::streams_body(std::string_view method, std::string_view path) const {
   const auto match = router_.match(method, path);
   return match.route && match.route->stream;

@@ -50,6 +50,10 @@ class App {
   // The largest body accepted for this call; checked before the body is read.
   std::size_t body_limit(std::string_view method, std::string_view path) const;
   Response handle(const Request& request) const;
+  // The answer of a call its route answers from memory now (see QuickHandler), through the same
+  // checks, error answers, CORS headers and access log as handle(); nullopt: call handle() on
+  // the worker pool. Never blocks.
+  std::optional<Response> answer_quickly(const Request& request) const;
 
   // Whether this call streams its body (see BodyStream) rather than receiving it whole.
   bool streams_body(std::string_view method, std::string_view path) const;

@@ -349,16 +349,18 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     const unsigned version = message.version();
     const bool keep_alive = message.keep_alive();
     auto request = std::make_shared<Request>(to_request(message, peer_));
+    // An answer kept in memory goes out from here; every other call is handled on the worker pool.
+    if (auto answer = shared_->app->answer_quickly(*request)) return send(std::move(*answer), version, keep_alive);
     asio::post(shared_->pool, [self = shared_from_this(), request, version, keep_alive] {
-      auto answer = self->shared_->app->handle(*request);
-      auto file = std::move(answer.file);
-      auto response =
-          std::make_shared<BeastResponse>(to_beast(std::move(answer), version, keep_alive && !self->shared_->draining));
-      asio::post(self->stream_.get_executor(), [self, response, file = std::move(file)] {
-        self->file_ = file;
-        self->write(response);
-      });
+      auto answer = std::make_shared<Response>(self->shared_->app->handle(*request));
+      asio::post(self->stream_.get_executor(),
+                 [self, answer, version, keep_alive] { self->send(std::move(*answer), version, keep_alive); });
     });
+  }
+
+  void send(Response answer, unsigned version, bool keep_alive) {
+    file_ = std::move(answer.file);
+    write(std::make_shared<BeastResponse>(to_beast(std::move(answer), version, keep_alive && !shared_->draining)));
   }
 
   void write(std::shared_ptr<BeastResponse> response) {

@@ -32,11 +32,14 @@ Response respond(const PreparedAnswer& answer, const Request& request) {
   return response;
 }
 
+std::shared_ptr<const PreparedAnswer> PreparedAnswers::find(const std::string& key) const {
+  const std::shared_lock lock(mutex_);
+  const auto it = answers_.find(key);
+  return it == answers_.end() ? nullptr : it->second;
+}
+
 std::shared_ptr<const PreparedAnswer> PreparedAnswers::get(const std::string& key, const Build& build) {
-  {
-    const std::shared_lock lock(mutex_);
-    if (const auto it = answers_.find(key); it != answers_.end()) return it->second;
-  }
+  if (auto found = find(key)) return found;
   // Built outside the lock: two first requests may both build, and the first one kept wins.
   auto built = std::make_shared<const PreparedAnswer>(build());
   const std::unique_lock lock(mutex_);

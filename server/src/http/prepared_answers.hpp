@@ -33,9 +33,11 @@ class PreparedAnswers {
  public:
   using Build = std::function<PreparedAnswer()>;
   std::shared_ptr<const PreparedAnswer> get(const std::string& key, const Build& build);
+  // The answer when it is built already; never builds.
+  std::shared_ptr<const PreparedAnswer> find(const std::string& key) const;
 
  private:
-  std::shared_mutex mutex_;
+  mutable std::shared_mutex mutex_;
   std::unordered_map<std::string, std::shared_ptr<const PreparedAnswer>> answers_;
 };
 

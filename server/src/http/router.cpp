@@ -38,6 +38,13 @@ void Router::add(std::string method, std::string pattern, RouteHandler handler, 
   insert({std::move(method), std::move(pattern), std::move(handler), std::move(options), {}});
 }
 
+void Router::add_with_quick_answer(std::string method, std::string pattern, QuickHandler quick, RouteHandler handler,
+                                   RouteOptions options) {
+  if (options.authenticated || options.guard || options.rate)
+    throw std::invalid_argument("a call answered from memory has no caller, guard or rate limit: " + pattern);
+  insert({std::move(method), std::move(pattern), std::move(handler), std::move(options), {}, std::move(quick)});
+}
+
 void Router::add_stream(std::string method, std::string pattern, StreamHandler stream, RouteOptions options) {
   insert({std::move(method), std::move(pattern), {}, std::move(options), std::move(stream)});
 }

@@ -70,6 +70,10 @@ class BodyStream {
 // Opens the body stream of a streaming call once its headers have passed every check.
 using StreamHandler = std::function<std::unique_ptr<BodyStream>(Context&)>;
 
+// Answers a call from memory alone, without blocking, on the network thread: an answer goes out
+// at once, without the hand-over to the worker pool; nullopt leaves the call to its handler there.
+using QuickHandler = std::function<std::optional<Response>(Context&)>;
+
 struct RateRule {
   int limit;               // requests allowed …
   std::int64_t window_ms;  // … per this window, per client address
@@ -102,6 +106,7 @@ struct Route {
   RouteHandler handler;  // empty on a streaming route
   RouteOptions options;
   StreamHandler stream;  // set on a streaming route
+  QuickHandler quick;    // optional, tried before `handler`
 };
 
 struct RouteMatch {
@@ -119,6 +124,11 @@ class Router {
  public:
   // Throws std::invalid_argument for a malformed pattern, a duplicate route or a guard without a caller.
   void add(std::string method, std::string pattern, RouteHandler handler, RouteOptions options = {});
+  // A call often answered from memory: `quick` first (see QuickHandler), else `handler`. Throws
+  // std::invalid_argument for a call with a caller, guard or rate limit, whose checks may need
+  // the database.
+  void add_with_quick_answer(std::string method, std::string pattern, QuickHandler quick, RouteHandler handler,
+                             RouteOptions options = {});
   // A call whose body is streamed to `stream` (see BodyStream); `options.max_body` bounds it.
   void add_stream(std::string method, std::string pattern, StreamHandler stream, RouteOptions options);
   RouteMatch match(std::string_view method, std::string_view path) const;

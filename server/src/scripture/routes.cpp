@@ -84,6 +84,15 @@ std::string tag_of(const Version& version, const BookInfo& book, int chapter) {
 }
 
 // A chapter's answer is built once, plain and compressed, and then served from those bytes.
+// Once built, it goes out without the worker pool (version, book and chapter are looked up in
+// memory); the first time, chapter_answer() builds it there.
+std::optional<http::Response> prepared_chapter(const http::PreparedAnswers& prepared, const http::Context& context,
+                                               const std::string& tag) {
+  const auto answer = prepared.find(tag);
+  if (!answer) return std::nullopt;
+  return http::respond(*answer, context.request);
+}
+
 http::Response chapter_answer(http::PreparedAnswers& prepared, const http::Context& context, const BibleStore& store,
                               const Version& version, const BookInfo& book, int chapter, const std::string& tag) {
   const auto answer = prepared.get(tag, [&] {
@@ -105,15 +114,35 @@ void add_routes(http::Router& router, std::shared_ptr<const BibleStore> store) {
     return http::data_response(std::move(list));
   });
 
-  router.add("GET", "/api/bible/versions/{versionId}/books/{bookId}/chapters/{chapter}",
-             [store, prepared](http::Context& context) {
-               require_ready(*store);
-               const Version version = version_named(*store, context.params.text("versionId"));
-               const BookInfo& book = book_param(context);
-               const int chapter = chapter_param(context, *store, version, book);
-               return chapter_answer(*prepared, context, *store, version, book, chapter,
-                                     tag_of(version, book, chapter));
-             });
+  // The chapter a call names, looked up in memory (throws 503 or 404 like the call): in the
+  // version the address names or, on the shorter address, in the server's default version, for
+  // the worship pickers and the home screen's verse of the day (which name books by their
+  // three-letter code).
+  struct Named {
+    Version version;
+    const BookInfo* book;
+    int chapter;
+    std::string tag;
+  };
+  for (const bool in_default : {false, true}) {
+    const auto named = [store, in_default](const http::Context& context) {
+      require_ready(*store);
+      Version version = in_default ? default_version(*store) : version_named(*store, context.params.text("versionId"));
+      const BookInfo& book = book_param(context);
+      const int chapter = chapter_param(context, *store, version, book);
+      std::string tag = (in_default ? "default." : "") + tag_of(version, book, chapter);
+      return Named{std::move(version), &book, chapter, std::move(tag)};
+    };
+    router.add_with_quick_answer(
+        "GET",
+        in_default ? "/api/bible/books/{bookId}/chapters/{chapter}"
+                   : "/api/bible/versions/{versionId}/books/{bookId}/chapters/{chapter}",
+        [prepared, named](http::Context& context) { return prepared_chapter(*prepared, context, named(context).tag); },
+        [store, prepared, named](http::Context& context) {
+          const auto n = named(context);
+          return chapter_answer(*prepared, context, *store, n.version, *n.book, n.chapter, n.tag);
+        });
+  }
 
   router.add("GET", "/api/bible/parallel/{bookId}/{chapter}", [store](http::Context& context) {
     require_ready(*store);
@@ -148,17 +177,6 @@ void add_routes(http::Router& router, std::shared_ptr<const BibleStore> store) {
                response.set("cache-control", kChapterCacheControl);
                return response;
              });
-
-  // The chapter in the server's default version, the same record, for the worship pickers
-  // and the home screen's verse of the day (which names books by their three-letter code).
-  router.add("GET", "/api/bible/books/{bookId}/chapters/{chapter}", [store, prepared](http::Context& context) {
-    require_ready(*store);
-    const Version version = default_version(*store);
-    const BookInfo& book = book_param(context);
-    const int chapter = chapter_param(context, *store, version, book);
-    return chapter_answer(*prepared, context, *store, version, book, chapter,
-                          "default." + tag_of(version, book, chapter));
-  });
 
   router.add("GET", "/api/bible/books", [store](http::Context&) {
     require_ready(*store);

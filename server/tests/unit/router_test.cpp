@@ -90,4 +90,17 @@ TEST(Router, RefusesMalformedAndDuplicatePatterns) {
   EXPECT_NO_THROW(router.add("POST", "/api/x/{id}", handler));
 }
 
+// An answer from memory runs on a network thread: no check there may need the database.
+TEST(Router, AnswersFromMemoryOnlyForCallsWithoutCallerOrLimit) {
+  Router router;
+  const RouteHandler handler = [](Context&) { return Response{}; };
+  const QuickHandler quick = [](Context&) { return std::optional<Response>(); };
+  RouteOptions limited;
+  limited.rate = RateRule{5, 1000};
+  for (const auto& [name, options] : {std::pair{"signed in", signed_in()}, std::pair{"rate limited", limited}})
+    EXPECT_THROW(router.add_with_quick_answer("GET", "/api/a", quick, handler, options), std::invalid_argument) << name;
+  router.add_with_quick_answer("GET", "/api/a", quick, handler);
+  EXPECT_TRUE(router.match("GET", "/api/a").route->quick);
+}
+
 }  // namespace

@@ -140,6 +140,45 @@ TEST_P(ScriptureCalls, AnswersARepeatedChapterRequestWithNotModified) {
   EXPECT_EQ(other.status, 200);
 }
 
+// Once built, a chapter goes out from memory without the worker pool: the same answer, forms
+// and tags; until then, and for every other call, the pool answers.
+TEST_P(ScriptureCalls, ABuiltChapterIsAnsweredFromMemoryAlike) {
+  const auto request = [](const std::string& target, http::Headers headers = {}) {
+    http::Request r;
+    r.method = "GET";
+    r.target = r.path = target;
+    r.headers = std::move(headers);
+    r.peer = "127.0.0.1";
+    return r;
+  };
+  const auto& app = *data().app;
+  const std::string backend = GetParam() == db::Backend::sqlite ? "2" : "3";  // chapters no other test reads
+  for (const std::string& target :
+       {"/api/bible/versions/kjv/books/rut/chapters/" + backend, "/api/bible/books/rut/chapters/" + backend}) {
+    SCOPED_TRACE(target);
+    EXPECT_FALSE(app.answer_quickly(request(target)));
+    const auto built = app.handle(request(target));
+    ASSERT_EQ(built.status, 200);
+    for (const http::Headers& headers : {http::Headers{}, http::Headers{{"accept-encoding", "gzip"}}}) {
+      const auto pooled = app.handle(request(target, headers));
+      const auto quick = app.answer_quickly(request(target, headers));
+      ASSERT_TRUE(quick);
+      EXPECT_EQ(quick->status, 200);
+      EXPECT_EQ(quick->body, pooled.body);
+      EXPECT_EQ(quick->header("etag"), pooled.header("etag"));
+      EXPECT_EQ(quick->header("content-encoding"), pooled.header("content-encoding"));
+      auto again = headers;
+      again.emplace_back("if-none-match", std::string(*pooled.header("etag")));
+      EXPECT_EQ(app.answer_quickly(request(target, again))->status, 304);
+    }
+  }
+  const auto unknown = app.answer_quickly(request("/api/bible/versions/kjv/books/rut/chapters/9"));
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(json::parse(unknown->body).at("error"), "Ese capítulo no existe en este libro");
+  EXPECT_FALSE(app.answer_quickly(request("/api/bible/versions")));
+}
+
 TEST_P(ScriptureCalls, ServesAChapterCompressedWhenAccepted) {
   const std::string target = "/api/bible/versions/rv1909/books/salmos/chapters/119";
   const auto plain = call(target);
