@@ -2,7 +2,8 @@
 # Requests per second and 99th percentile latency of an authenticated, signed small GET
 # (GET /api/organizations: bearer token, desktop signature headers, database look-up of the
 # token) on loopback with wrk, on SQLite and on PostgreSQL, beside nginx serving the same bytes
-# as a static file.
+# as a static file; with two reference figures: the server's floor for a call handled on its
+# worker pool, and PostgreSQL's own ceiling for one select per call (pgbench).
 #   bench/server-auth-get.sh [seconds]   (server from build/bin, or ORVANTA_SERVER_BIN)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 SECONDS_PER_RUN=${1:-10}
@@ -33,6 +34,9 @@ wait_for_bible
 signed_headers
 wrk_report "orvanta (SQLite): signed GET $TARGET" "http://127.0.0.1:$PORT$TARGET" "${HEADERS[@]}"
 SQLITE_RPS=$RPS
+# The server's own floor for a call handled on the worker pool: no token, no database, an
+# answer built from memory.
+wrk_report "orvanta: GET /api/bible/versions (floor)" "http://127.0.0.1:$PORT/api/bible/versions"
 kill "$PID" && wait "$PID" 2>/dev/null || true
 
 POSTGRES_RPS=
