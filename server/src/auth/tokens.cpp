@@ -138,10 +138,10 @@ std::optional<IssuedTokens> TokenService::renew_access(const std::string& access
         s.execute("SELECT ends_at FROM auth_sessions WHERE id = $1 AND revoked_at IS NULL", {principal->session_id});
     if (session.empty() || session.one().integer(0) <= now) return std::nullopt;
     // The replaced token goes, so that one token is renewed at most once.
-    const auto replaced =
-        s.execute("DELETE FROM access_tokens WHERE token_hash = $1", {crypto::token_hash(access_token)});
+    const std::string replaced_hash = crypto::token_hash(access_token);
+    const auto replaced = s.execute("DELETE FROM access_tokens WHERE token_hash = $1", {replaced_hash});
     if (replaced.affected != 1) return std::nullopt;
-    recent_.forget_token(crypto::token_hash(access_token));
+    recent_.forget_token(replaced_hash);
     IssuedTokens issued{principal->user_id, principal->session_id, crypto::random_token(), {}};
     insert_access(s, issued.session_id, issued.access_token, access_expiry(now, session.one().integer(0)));
     return issued;
@@ -150,13 +150,17 @@ std::optional<IssuedTokens> TokenService::renew_access(const std::string& access
 
 std::optional<http::Principal> TokenService::authenticate(std::string_view access_token) {
   if (access_token.empty()) return std::nullopt;
-  if (auto known = recent_.find(crypto::token_hash(access_token))) return known;
-  return authenticate_fresh(access_token);
+  const std::string hash = crypto::token_hash(access_token);
+  if (auto known = recent_.find(hash)) return known;
+  return look_up(hash);
 }
 
 std::optional<http::Principal> TokenService::authenticate_fresh(std::string_view access_token) {
   if (access_token.empty()) return std::nullopt;
-  const std::string hash = crypto::token_hash(access_token);
+  return look_up(crypto::token_hash(access_token));
+}
+
+std::optional<http::Principal> TokenService::look_up(const std::string& hash) {
   const auto found = db_.execute(
       "SELECT a.user_id, a.id, t.expires_at FROM access_tokens t JOIN auth_sessions a ON a.id = t.session_id"
       " WHERE t.token_hash = $1 AND t.expires_at > $2 AND a.revoked_at IS NULL",

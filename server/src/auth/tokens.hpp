@@ -87,6 +87,8 @@ class TokenService {
   void insert_refresh(db::Session& session, const std::string& session_id, const std::string& token, std::int64_t now,
                       std::int64_t expires_at);
   std::int64_t access_expiry(std::int64_t now, std::int64_t session_end) const;
+  // The database's answer for a token hash, remembered for the next calls.
+  std::optional<http::Principal> look_up(const std::string& hash);
 
   db::Database& db_;
   TokenLifetimes lifetimes_;

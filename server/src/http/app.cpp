@@ -106,25 +106,7 @@ void App::complete(const Request& request, const std::string& client, OriginKind
   log::line(line.str());
 }
 
-Response App::handle(const Request& request) const {
-  const auto started = std::chrono::steady_clock::now();
-  const OriginKind origin = classify_origin(request, settings_.public_origin);
-  const std::string client = client_address(settings_.trusted_proxies, request);
-  std::string logged_path = request.path;
-  Response response = answer_safely(request, logged_path, [&] {
-    auto admitted = admit(request, client, origin, logged_path);
-    if (auto* refused = std::get_if<Response>(&admitted)) return std::move(*refused);
-    auto& [route, context] = std::get<Admitted>(admitted);
-    if (!route->handler) throw std::logic_error("streaming route called without its stream");
-    return route->handler(context);
-  });
-  complete(request, client, origin, logged_path, started, response);
-  return response;
-}
-
-std::optional<Response> App::answer_quickly(const Request& request) const {
-  const auto match = router_.match(request.method, request.path);
-  if (!match.route || !match.route->quick) return std::nullopt;
+std::optional<Response> App::answer(const Request& request, const Run& run) const {
   const auto started = std::chrono::steady_clock::now();
   const OriginKind origin = classify_origin(request, settings_.public_origin);
   const std::string client = client_address(settings_.trusted_proxies, request);
@@ -133,10 +115,23 @@ std::optional<Response> App::answer_quickly(const Request& request) const {
     auto admitted = admit(request, client, origin, logged_path);
     if (auto* refused = std::get_if<Response>(&admitted)) return std::move(*refused);
     auto& [route, context] = std::get<Admitted>(admitted);
-    return route->quick(context);
+    return run(*route, context);
   });
   if (response) complete(request, client, origin, logged_path, started, *response);
   return response;
+}
+
+Response App::handle(const Request& request) const {
+  return *answer(request, [](const Route& route, Context& context) -> std::optional<Response> {
+    if (!route.handler) throw std::logic_error("streaming route called without its stream");
+    return route.handler(context);
+  });
+}
+
+std::optional<Response> App::answer_quickly(const Request& request) const {
+  const auto match = router_.match(request.method, request.path);
+  if (!match.route || !match.route->quick) return std::nullopt;
+  return answer(request, [](const Route& route, Context& context) { return route.quick(context); });
 }
 
 bool App::streams_body(std::string_view method, std::string_view path) const {

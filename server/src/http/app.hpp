@@ -83,6 +83,10 @@ class App {
   // Runs fn, turning what it throws into the fitting error answer.
   template <typename F>
   auto answer_safely(const Request& request, const std::string& logged_path, F&& fn) const -> decltype(fn());
+  // The whole pipeline around `run`, which answers an admitted call or, with nullopt, leaves it
+  // unanswered (then nothing is logged).
+  using Run = std::function<std::optional<Response>(const Route& route, Context& context)>;
+  std::optional<Response> answer(const Request& request, const Run& run) const;
   // CORS headers and the access-log line of a finished answer.
   void complete(const Request& request, const std::string& client, OriginKind origin, const std::string& logged_path,
                 std::chrono::steady_clock::time_point started, Response& response) const;

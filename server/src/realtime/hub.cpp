@@ -111,19 +111,17 @@ void Hub::close_sessions(const std::string& user_id, const std::vector<std::stri
   {
     std::lock_guard lock(mutex_);
     handlers = sessions_ended_handlers_;
+    if (auto it = sockets_.find(user_id); it != sockets_.end()) {
+      std::erase_if(it->second, [&](const Entry& entry) {
+        if (std::find(session_ids.begin(), session_ids.end(), entry.session_id) == session_ids.end()) return false;
+        if (auto socket = entry.socket.lock()) ended.push_back(std::move(socket));
+        return true;
+      });
+      if (it->second.empty()) sockets_.erase(it);
+    }
   }
+  // Listeners hear of the end before the sockets close, outside the lock.
   for (const auto& handler : handlers) handler(session_ids);
-  {
-    std::lock_guard lock(mutex_);
-    auto it = sockets_.find(user_id);
-    if (it == sockets_.end()) return;
-    std::erase_if(it->second, [&](const Entry& entry) {
-      if (std::find(session_ids.begin(), session_ids.end(), entry.session_id) == session_ids.end()) return false;
-      if (auto socket = entry.socket.lock()) ended.push_back(std::move(socket));
-      return true;
-    });
-    if (it->second.empty()) sockets_.erase(it);
-  }
   for (const auto& socket : ended) socket->close(CloseCode::session_ended);
 }
 
