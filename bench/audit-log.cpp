@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/module.hpp"
+#include "module/module.hpp"
 #include "audit/log.hpp"
 #include "bench_timing.hpp"
 #include "db/database.hpp"

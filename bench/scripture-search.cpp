@@ -13,7 +13,7 @@
 #include "db/migrations.hpp"
 #include "scripture/importer.hpp"
 #include "scripture/module.hpp"
-#include "scripture/verse_search.hpp"
+#include "scripture/public/verse_search.hpp"
 
 using namespace orvanta;
 

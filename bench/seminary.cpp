@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/module.hpp"
-#include "auth/users.hpp"
+#include "module/module.hpp"
+#include "auth/public/users.hpp"
 #include "bench_timing.hpp"
 #include "checkout_paths.hpp"
 #include "core/crypto.hpp"

@@ -17,7 +17,7 @@
 #include <iostream>
 #include <thread>
 
-#include "app/module.hpp"
+#include "module/module.hpp"
 #include "app/runtime.hpp"
 #include "auth/tokens.hpp"
 #include "core/crypto.hpp"

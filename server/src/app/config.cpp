@@ -14,10 +14,6 @@ std::filesystem::path default_data_dir(const Settings& settings) {
 
 }  // namespace
 
-bool Config::public_address_is_loopback() const {
-  return public_url.empty() ? is_loopback_host(address) : is_loopback_url(public_url);
-}
-
 Config load_config(const Settings& settings) {
   Config config{settings};
   config.address = settings.text("ORVANTA_ADDRESS", config.address);

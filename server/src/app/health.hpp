@@ -1,5 +1,5 @@
 #pragma once
-#include "app/module.hpp"
+#include "module/module.hpp"
 
 namespace orvanta::app {
 

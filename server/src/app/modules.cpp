@@ -1,7 +1,7 @@
 #include "admin/module.hpp"
 #include "app/health.hpp"
-#include "app/module.hpp"
-#include "audit/module.hpp"
+#include "app/service_modules.hpp"
+#include "module/module.hpp"
 #include "auth/module.hpp"
 #include "billing/module.hpp"
 #include "community/module.hpp"
@@ -11,7 +11,6 @@
 #include "realtime/pg_fanout.hpp"
 #include "scripture/module.hpp"
 #include "seminary/module.hpp"
-#include "storage/module.hpp"
 
 namespace orvanta::app {
 
@@ -22,10 +21,10 @@ std::vector<Module> all_modules() {
       {"limits", http::rate_limit_migrations(), {}, {}},
       health_module(),
       auth::module(),
-      audit::module(),
+      audit_module(),
       scripture::module(),
       organizations::module(),
-      storage::module(),
+      storage_module(),
       admin::module(),
       community::module(),
       billing::module(),

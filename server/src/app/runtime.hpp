@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/config.hpp"
-#include "app/module.hpp"
+#include "module/module.hpp"
 
 namespace orvanta::realtime {
 class Hub;

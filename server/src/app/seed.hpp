@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/module.hpp"
+#include "module/module.hpp"
 
 namespace orvanta::app {
 

@@ -16,7 +16,7 @@
 #include "core/clock.hpp"
 #include "in_process_app.hpp"
 #include "organizations/rules.hpp"
-#include "organizations/scope.hpp"
+#include "organizations/public/scope.hpp"
 #include "organizations/store.hpp"
 
 namespace orvanta {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-#include "app/module.hpp"
+#include "module/module.hpp"
 #include "app/runtime.hpp"
 #include "auth/store.hpp"
 #include "core/clock.hpp"

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/domain_events.hpp"
+#include "module/domain_events.hpp"
 #include "backends.hpp"
 #include "core/clock.hpp"
 #include "demo_server.hpp"
@@ -22,7 +22,7 @@
 #include "in_process_app.hpp"
 #include "organizations/store.hpp"
 #include "scripture/importer.hpp"
-#include "seminary/events.hpp"
+#include "seminary/public/events.hpp"
 
 namespace orvanta {
 namespace {

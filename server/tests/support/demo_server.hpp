@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/module.hpp"
+#include "module/module.hpp"
 #include "app/seed.hpp"
 #include "db/migrations.hpp"
 #include "http_client.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/module.hpp"
+#include "module/module.hpp"
 #include "audit/log.hpp"
 #include "backends.hpp"
 #include "db/migrations.hpp"

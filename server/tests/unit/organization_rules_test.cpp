@@ -7,7 +7,7 @@
 
 #include "admin/rules.hpp"
 #include "organizations/features.hpp"
-#include "organizations/roles.hpp"
+#include "organizations/public/roles.hpp"
 #include "organizations/rules.hpp"
 
 namespace orvanta {

@@ -16,7 +16,7 @@
 #include "scripture/routes.hpp"
 #include "scripture/store.hpp"
 #include "scripture/sword_module.hpp"
-#include "scripture/verse_search.hpp"
+#include "scripture/public/verse_search.hpp"
 #include "search/text.hpp"
 #include "test_database.hpp"
 

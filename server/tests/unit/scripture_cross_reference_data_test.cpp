@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "checkout_paths.hpp"
-#include "scripture/books.hpp"
+#include "scripture/public/books.hpp"
 #include "scripture/cross_reference_data.hpp"
 
 namespace orvanta::scripture {

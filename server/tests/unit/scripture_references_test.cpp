@@ -9,7 +9,7 @@
 
 #include "checkout_paths.hpp"
 #include "core/text.hpp"
-#include "scripture/references.hpp"
+#include "scripture/public/references.hpp"
 
 namespace orvanta::scripture {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "scripture/books.hpp"
+#include "scripture/public/books.hpp"
 #include "scripture/markup.hpp"
 #include "scripture/sword_module.hpp"
 

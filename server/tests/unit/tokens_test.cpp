@@ -6,8 +6,8 @@
 #include <functional>
 #include <thread>
 
-#include "app/module.hpp"
-#include "auth/users.hpp"
+#include "module/module.hpp"
+#include "auth/public/users.hpp"
 #include "backends.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"

@@ -1,9 +1,0 @@
-#pragma once
-#include "app/module.hpp"
-
-namespace orvanta::auth {
-
-// Accounts, sign-in sessions and their tokens: /api/auth/…
-app::Module module();
-
-}  // namespace orvanta::auth

@@ -1,9 +1,0 @@
-#pragma once
-#include "app/module.hpp"
-
-namespace orvanta::community {
-
-// Conversations of an organization: their participants, messages and read markers.
-app::Module module();
-
-}  // namespace orvanta::community

@@ -1,0 +1,10 @@
+#pragma once
+#include "module/services.hpp"
+#include "http/router.hpp"
+
+namespace orvanta::admin {
+
+// The platform staff's calls: /api/admin/…
+void add_routes(http::Router& router, app::Services& services);
+
+}  // namespace orvanta::admin

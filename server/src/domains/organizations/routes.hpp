@@ -1,0 +1,11 @@
+#pragma once
+#include "module/services.hpp"
+#include "http/router.hpp"
+
+namespace orvanta::organizations {
+
+// The organization calls: creating, reading and editing organizations, their members and their
+// enabled features. Those about one organization are scoped (scope.hpp).
+void add_routes(http::Router& router, app::Services& services);
+
+}  // namespace orvanta::organizations

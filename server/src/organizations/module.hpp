@@ -1,9 +1,0 @@
-#pragma once
-#include "app/module.hpp"
-
-namespace orvanta::organizations {
-
-// Organizations, their members with roles and their feature flags: /api/organizations…
-app::Module module();
-
-}  // namespace orvanta::organizations
