@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "app/config.hpp"
-#include "module/module.hpp"
 #include "app/runtime.hpp"
 #include "app/seed.hpp"
 #include "core/crypto.hpp"
 #include "core/log.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
+#include "module/module.hpp"
 
 namespace {
 

@@ -18,8 +18,7 @@ Module storage_module() {
   };
   // Stored as an upload would be, bound at once: the caller records the printed key.
   Command store_file{"store-file", {"ORG", "PREFIX", "PATH"}, [](CommandContext& c, const auto& arguments) {
-                       storage::Files files(c.db,
-                                            storage::read_storage_settings(c.config.settings, c.config.data_dir),
+                       storage::Files files(c.db, storage::read_storage_settings(c.config.settings, c.config.data_dir),
                                             [] { return std::string(); });
                        c.out << files.store_path(arguments[0], arguments[1], arguments[2]) << '\n';
                      }};

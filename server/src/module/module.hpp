@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "module/services.hpp"
 #include "db/migrations.hpp"
 #include "http/router.hpp"
+#include "module/services.hpp"
 
 namespace orvanta::app {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "http/app.hpp"
 #include "module/config.hpp"
 #include "module/domain_events.hpp"
-#include "http/app.hpp"
 
 namespace orvanta::db {
 class Database;

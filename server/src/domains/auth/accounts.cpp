@@ -16,10 +16,6 @@ constexpr const char* kWrongCredentials = "Correo electrónico o contraseña inc
 
 using http::HttpError;
 
-void require(const std::optional<std::string>& failure) {
-  if (failure) throw HttpError(400, *failure);
-}
-
 }  // namespace
 
 Accounts::Accounts(db::Database& db, TokenService& tokens, mail::Mailer& mailer, BaseUrl base_url,
@@ -33,10 +29,10 @@ Accounts::Accounts(db::Database& db, TokenService& tokens, mail::Mailer& mailer,
       resets_by_address_(limiters("password reset links by e-mail address", 3, 60 * kMinute)) {}
 
 std::pair<User, IssuedTokens> Accounts::register_user(const Registration& r) {
-  require(check_first_name(r.first_name));
-  require(check_last_name(r.last_name));
-  require(check_email(r.email));
-  require(check_password(r.password));
+  http::refuse_if(check_first_name(r.first_name));
+  http::refuse_if(check_last_name(r.last_name));
+  http::refuse_if(check_email(r.email));
+  http::refuse_if(check_password(r.password));
   static constexpr const char* kTaken = "Ya existe una cuenta con ese correo electrónico";
   try {
     auto result = db_.transaction([&](db::Session& s) {
@@ -86,7 +82,7 @@ void Accounts::send_verification(db::Session& s, const User& user) {
 }
 
 void Accounts::request_password_reset(const std::string& email) {
-  require(check_email(email));
+  http::refuse_if(check_email(email));
   const std::string key = email_key(email);
   // Beyond a few links per hour for one address, further requests send nothing (and say the same).
   if (!resets_by_address_->try_record(key)) return;
@@ -117,7 +113,7 @@ EndedSessions Accounts::replace_password(db::Session& s, const std::string& user
 }
 
 void Accounts::reset_password(const std::string& token, const std::string& password) {
-  require(check_password(password));
+  http::refuse_if(check_password(password));
   const auto ended = db_.transaction([&](db::Session& s) {
     const auto user_id = consume_one_time_token(s, token, "reset-password", clock_());
     if (!user_id) throw HttpError(400, "El enlace para restablecer la contraseña no es válido o ha expirado");
@@ -129,7 +125,7 @@ void Accounts::reset_password(const std::string& token, const std::string& passw
 void Accounts::change_password(const http::Principal& caller, const std::string& current_password,
                                const std::string& new_password) {
   if (current_password.empty()) throw HttpError(400, "La contraseña actual es obligatoria");
-  require(check_password(new_password));
+  http::refuse_if(check_password(new_password));
   const auto stored = db_.read([&](db::Session& s) { return find_password_hash(s, caller.user_id); });
   if (!stored) throw HttpError(401, http::text::unauthenticated);
   // 400, not 401, when wrong: the caller is signed in, so this is bad input, not a lost session.

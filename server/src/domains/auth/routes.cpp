@@ -28,15 +28,10 @@ json::object user_json(const User& user) {
   return {{"id", user.id}, {"firstName", user.first_name}, {"lastName", user.last_name}, {"email", user.email}};
 }
 
-json::value optional_json(const std::optional<std::string>& text) {
-  if (!text) return nullptr;
-  return json::value(*text);
-}
-
 json::object profile_json(const Profile& profile) {
   auto object = user_json(profile.user);
-  object["phone"] = optional_json(profile.phone);
-  object["bio"] = optional_json(profile.bio);
+  object["phone"] = http::nullable(profile.phone);
+  object["bio"] = http::nullable(profile.bio);
   object["role"] = profile.account_role;
   object["emailVerified"] = profile.email_verified;
   object["createdAt"] = iso_time(profile.created_at);

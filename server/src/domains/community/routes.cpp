@@ -21,10 +21,6 @@ namespace json = boost::json;
 using http::HttpError;
 using organizations::Role;
 
-json::value optional_json(const std::optional<std::string>& text) {
-  return text ? json::value(*text) : json::value(nullptr);
-}
-
 json::object user_json(const UserRef& user) {
   return {{"id", user.id}, {"firstName", user.first_name}, {"lastName", user.last_name}};
 }
@@ -37,7 +33,7 @@ json::object conversation_json(const ConversationSummary& conversation) {
   json::object object{
       {"id", conversation.id},
       {"type", conversation.type},
-      {"title", optional_json(conversation.title)},
+      {"title", http::nullable(conversation.title)},
       {"participants", std::move(participants)},
       {"unreadCount", conversation.unread_count},
   };
@@ -52,7 +48,7 @@ json::object message_json(const Message& message) {
   json::object object{
       {"id", message.id},
       {"type", message.type},
-      {"content", message.is_deleted ? json::value(nullptr) : optional_json(message.content)},
+      {"content", message.is_deleted ? json::value(nullptr) : http::nullable(message.content)},
       {"sender", message.sender ? json::value(user_json(*message.sender)) : json::value(nullptr)},
       {"createdAt", iso_time(message.created_at)},
       {"isEdited", message.is_edited},
@@ -63,7 +59,7 @@ json::object message_json(const Message& message) {
     object["replyTo"] = json::object{
         {"id", quote->id},
         {"sender", json::object{{"firstName", quote->sender_first_name}}},
-        {"content", quote->is_deleted ? json::value(nullptr) : optional_json(quote->content)},
+        {"content", quote->is_deleted ? json::value(nullptr) : http::nullable(quote->content)},
     };
   return object;
 }
@@ -89,7 +85,7 @@ void add_routes(http::Router& router, app::Services& services) {
         http::JsonFields body(c.request.body, {"content", "replyToId"});
         const NewMessage message{organizations::access(c).organization_id, c.params.text("conversationId"),
                                  c.user().user_id, trimmed(body.text("content").value_or("")), body.text("replyToId")};
-        if (auto failure = check_message(message.content)) throw HttpError(400, *failure);
+        http::refuse_if(check_message(message.content));
         auto [stored, recipients] = db.transaction([&](db::Session& s) {
           if (!conversation_in_organization(s, message.conversation_id, message.organization_id))
             throw HttpError(404, text::unknown_conversation);

@@ -10,8 +10,8 @@
 #include "db/database.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
-#include "organizations/rules.hpp"
 #include "organizations/public/scope.hpp"
+#include "organizations/rules.hpp"
 #include "organizations/store.hpp"
 
 namespace orvanta::organizations {
@@ -27,18 +27,14 @@ constexpr const char* kUnknownMember = "Ese usuario no es miembro de esta organi
 constexpr const char* kLastAdmin = "La organización debe conservar al menos un administrador";
 constexpr const char* kBadRole = "El rol debe ser viewer, member, contributor, manager o admin";
 
-json::value optional_json(const std::optional<std::string>& text) {
-  return text ? json::value(*text) : json::value(nullptr);
-}
-
 // The organization record as the client keeps it: every feature flag and the caller's role.
 json::object record_json(const OrganizationRecord& record) {
   return {
       {"id", record.id},
       {"name", record.name},
       {"slug", record.slug},
-      {"description", optional_json(record.description)},
-      {"logoUrl", optional_json(record.logo_url)},
+      {"description", http::nullable(record.description)},
+      {"logoUrl", http::nullable(record.logo_url)},
       {"enabledFeatures", record.features.to_json()},
       {"role", role_name(record.role)},
   };
@@ -51,14 +47,10 @@ json::object member_json(const MemberRecord& member) {
   };
 }
 
-void require(const std::optional<std::string>& broken_rule) {
-  if (broken_rule) throw HttpError(400, *broken_rule);
-}
-
 // Trimmed name, checked (absent or null counts as empty).
 std::string name_from(const http::JsonFields& body) {
   std::string name = trimmed(body.text("name").value_or(""));
-  require(check_name(name));
+  http::refuse_if(check_name(name));
   return name;
 }
 
@@ -68,7 +60,7 @@ std::optional<std::string> description_from(const http::JsonFields& body) {
   if (!text) return std::nullopt;
   std::string description = trimmed(*text);
   if (description.empty()) return std::nullopt;
-  require(check_description(description));
+  http::refuse_if(check_description(description));
   return description;
 }
 
@@ -118,7 +110,7 @@ http::Response list_organizations(db::Database& db, http::Context& c) {
 http::Response create_organization(db::Database& db, http::Context& c) {
   const http::JsonFields body(c.request.body, {"name", "slug", "description"});
   NewOrganization organization{name_from(body), trimmed(body.text("slug").value_or("")), description_from(body)};
-  require(check_slug(organization.slug));
+  http::refuse_if(check_slug(organization.slug));
   const std::string& creator = c.user().user_id;
   try {
     const auto record = db.transaction([&](db::Session& s) {

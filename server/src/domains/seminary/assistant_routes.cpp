@@ -100,7 +100,7 @@ void add_assistant_routes(http::Router& router, const std::shared_ptr<const Semi
       [seminary](http::Context& c) {
         const http::JsonFields body(c.request.body, {"message"});
         const std::string question = trimmed(body.text("message").value_or(""));
-        if (auto failure = check_message(question)) throw HttpError(400, *failure);
+        http::refuse_if(check_message(question));
         const auto& organization_id = organizations::access(c).organization_id;
         const auto conversation = seminary->db.read([&](db::Session& s) { return own_conversation(s, c); });
         AnswerRequest request = answer_request(conversation, question);

@@ -7,8 +7,8 @@
 #include "http/errors.hpp"
 #include "http/json.hpp"
 #include "organizations/public/scope.hpp"
-#include "seminary/public/events.hpp"
 #include "seminary/lesson_index.hpp"
+#include "seminary/public/events.hpp"
 #include "seminary/routes.hpp"
 #include "seminary/rules.hpp"
 #include "seminary/store.hpp"
@@ -47,11 +47,6 @@ LessonFields lesson_fields(const http::JsonFields& body) {
           trimmed(body.text("type").value_or("")),  unless_blank(body.text("content")),
           unless_blank(body.text("videoProvider")), unless_blank(body.text("videoUrl")),
           body.integer("sortOrder").value_or(0)};
-}
-
-template <typename Fields, typename Check>
-void check(const Fields& fields, Check rule) {
-  if (auto failure = rule(fields)) throw HttpError(400, *failure);
 }
 
 // The organization's course named by the path (whatever its status: authors write them all).
@@ -100,8 +95,8 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
         const std::string slug = trimmed(body.text("slug").value_or(""));
         CourseFields fields = course_fields(body);
         if (!body.has("status")) fields.status = "draft";
-        check(fields, check_course);
-        check(slug, check_slug);
+        http::refuse_if(check_course(fields));
+        http::refuse_if(check_slug(slug));
         const auto& organization_id = organizations::access(c).organization_id;
         const auto viewer = viewer_of(c);
         try {
@@ -137,7 +132,7 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
       [seminary](http::Context& c) {
         const http::JsonFields body(c.request.body, {"title", "description", "status"});
         const CourseFields fields = course_fields(body);
-        check(fields, check_course);
+        http::refuse_if(check_course(fields));
         const auto& organization_id = organizations::access(c).organization_id;
         const std::string course_id = c.params.text("courseId");
         const auto course = seminary->db.transaction([&](db::Session& s) {
@@ -162,7 +157,7 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
       [seminary](http::Context& c) {
         const http::JsonFields body(c.request.body, {"title", "description", "sortOrder"});
         const ModuleFields fields = module_fields(body);
-        check(fields, check_module);
+        http::refuse_if(check_module(fields));
         const auto module = seminary->db.transaction([&](db::Session& s) {
           const std::string course_id = c.params.text("courseId");
           require_course(s, organizations::access(c).organization_id, course_id);
@@ -177,7 +172,7 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
       [seminary](http::Context& c) {
         const http::JsonFields body(c.request.body, {"title", "description", "sortOrder"});
         const ModuleFields fields = module_fields(body);
-        check(fields, check_module);
+        http::refuse_if(check_module(fields));
         const auto module = seminary->db.transaction([&](db::Session& s) {
           const std::string course_id = c.params.text("courseId");
           const std::string module_id = c.params.text("moduleId");
@@ -195,7 +190,7 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
       [seminary](http::Context& c) {
         const http::JsonFields body = lesson_body(c.request.body);
         const LessonFields fields = lesson_fields(body);
-        check(fields, check_lesson);
+        http::refuse_if(check_lesson(fields));
         const auto& organization_id = organizations::access(c).organization_id;
         const auto lesson = seminary->db.transaction([&](db::Session& s) {
           const std::string course_id = c.params.text("courseId");
@@ -216,7 +211,7 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
       [seminary](http::Context& c) {
         const http::JsonFields body = lesson_body(c.request.body);
         const LessonFields fields = lesson_fields(body);
-        check(fields, check_lesson);
+        http::refuse_if(check_lesson(fields));
         const auto& organization_id = organizations::access(c).organization_id;
         const auto lesson = seminary->db.transaction([&](db::Session& s) {
           const std::string lesson_id = c.params.text("lessonId");

@@ -68,29 +68,26 @@ std::vector<KeyedQuestion> keyed(const Quiz& quiz) {
 
 // Applies a quiz save's fields to the quiz: the fields sent, each checked.
 void apply_quiz_change(const http::JsonFields& body, Quiz& quiz) {
-  const auto fail_on = [](const std::optional<std::string>& failure) {
-    if (failure) throw HttpError(400, *failure);
-  };
   if (body.has("title")) {
     quiz.title = trimmed(body.text("title").value_or(""));
-    fail_on(check_quiz_title(quiz.title));
+    http::refuse_if(check_quiz_title(quiz.title));
   }
   if (body.has("description")) {
     quiz.description = unless_blank(body.text("description"));
-    if (quiz.description) fail_on(check_quiz_description(*quiz.description));
+    if (quiz.description) http::refuse_if(check_quiz_description(*quiz.description));
   }
   if (body.has("status")) {
     quiz.status = trimmed(body.text("status").value_or(""));
-    fail_on(check_status(quiz.status));
+    http::refuse_if(check_status(quiz.status));
   }
   if (body.has("passingScore")) {
     const auto score = body.integer("passingScore");
-    fail_on(score ? check_passing_score(*score) : check_passing_score(-1));
+    http::refuse_if(score ? check_passing_score(*score) : check_passing_score(-1));
     quiz.passing_score = *score;
   }
   if (body.has("timeLimit")) {
     quiz.time_limit = body.integer("timeLimit");
-    if (quiz.time_limit) fail_on(check_time_limit(*quiz.time_limit));
+    if (quiz.time_limit) http::refuse_if(check_time_limit(*quiz.time_limit));
   }
 }
 
@@ -218,7 +215,7 @@ void add_quiz_routes(http::Router& router, const std::shared_ptr<const Seminary>
           const auto stored = std::ranges::find(quiz->questions, c.params.text("questionId"), &Question::id);
           if (stored == quiz->questions.end()) throw HttpError(404, text::question_not_found);
           const QuestionFields fields = question_fields(body, *stored);
-          if (auto failure = check_question(fields)) throw HttpError(400, *failure);
+          http::refuse_if(check_question(fields));
           update_question(s, stored->id, fields);
           return Question{stored->id,    fields.type,        fields.question, fields.options,
                           fields.answer, fields.explanation, fields.points};

@@ -16,13 +16,6 @@ Viewer viewer_of(const http::Context& context) {
           organizations::at_least(organizations::access(context).role, organizations::Role::contributor)};
 }
 
-std::optional<std::string> unless_blank(const std::optional<std::string>& text) {
-  if (!text) return std::nullopt;
-  std::string value = trimmed(*text);
-  if (value.empty()) return std::nullopt;
-  return value;
-}
-
 void reserve_assistant_use(const Seminary& seminary, const std::string& organization_id, const std::string& period) {
   const bool counted = seminary.db.transaction(
       [&](db::Session& s) { return reserve_use(s, organization_id, period, seminary.monthly_limit); });

@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "module/domain_events.hpp"
 #include "core/clock.hpp"
 #include "core/log.hpp"
 #include "db/database.hpp"
 #include "http/errors.hpp"
 #include "http/router.hpp"
+#include "module/domain_events.hpp"
 #include "seminary/assistant.hpp"
 #include "seminary/assistant_store.hpp"
 #include "seminary/rules.hpp"
@@ -35,9 +35,6 @@ void add_assistant_routes(http::Router& router, const std::shared_ptr<const Semi
 
 // The caller of an organization call as the seminary sees them: contributors and up are authors.
 Viewer viewer_of(const http::Context& context);
-
-// A trimmed text, none when blank.
-std::optional<std::string> unless_blank(const std::optional<std::string>& text);
 
 // Counts one use of the assistant for the organization this month (429 at the limit).
 void reserve_assistant_use(const Seminary& seminary, const std::string& organization_id, const std::string& period);

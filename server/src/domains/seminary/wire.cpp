@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/time.hpp"
+#include "http/json.hpp"
 
 namespace orvanta::seminary {
 namespace {
@@ -12,10 +13,6 @@ namespace json = boost::json;
 
 void put_optional(json::object& object, std::string_view name, const std::optional<std::string>& value) {
   if (value) object[name] = *value;
-}
-
-json::value nullable(const std::optional<std::string>& value) {
-  return value ? json::value(*value) : json::value(nullptr);
 }
 
 json::object person_json(const Person& person) {
@@ -93,7 +90,7 @@ json::object question_json(const Question& question, bool author) {
                       {"points", question.points}};
   if (author) {
     object["answer"] = question.answer;
-    object["explanation"] = nullable(question.explanation);
+    object["explanation"] = http::nullable(question.explanation);
   }
   return object;
 }
@@ -105,7 +102,7 @@ json::object quiz_json(const Quiz& quiz, bool author) {
           {"lessonId", quiz.lesson_id},
           {"courseId", quiz.course_id},
           {"title", quiz.title},
-          {"description", nullable(quiz.description)},
+          {"description", http::nullable(quiz.description)},
           {"status", quiz.status},
           {"passingScore", quiz.passing_score},
           {"timeLimit", quiz.time_limit ? json::value(*quiz.time_limit) : json::value(nullptr)},
@@ -162,7 +159,7 @@ json::object message_json(const ChatMessage& message) {
 json::object conversation_json(const Conversation& conversation, bool with_messages) {
   json::object object{{"id", conversation.id},
                       {"title", conversation.title},
-                      {"lessonId", nullable(conversation.lesson_id)},
+                      {"lessonId", http::nullable(conversation.lesson_id)},
                       {"createdAt", iso_time(conversation.created_at)},
                       {"updatedAt", iso_time(conversation.updated_at)}};
   if (with_messages) {

@@ -79,4 +79,11 @@ void append_utf8(std::string& out, char32_t code) {
   }
 }
 
+std::optional<std::string> unless_blank(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::string value = trimmed(*text);
+  if (value.empty()) return std::nullopt;
+  return value;
+}
+
 }  // namespace orvanta

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -30,5 +31,7 @@ std::string concat(std::initializer_list<std::string_view> parts);
 
 // Without the spaces, tabs and line breaks at both ends.
 std::string trimmed(std::string_view text);
+// The trimmed text, or nothing when it is absent or blank (an optional field left empty).
+std::optional<std::string> unless_blank(const std::optional<std::string>& text);
 
 }  // namespace orvanta

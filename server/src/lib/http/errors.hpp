@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -26,5 +27,10 @@ struct HttpError : std::runtime_error {
   HttpError(int status_code, const std::string& message) : std::runtime_error(message), status(status_code) {}
   int status;
 };
+
+// Answers 400 with the sentence of the rule that failed, if one did: `refuse_if(check_name(name));`
+inline void refuse_if(const std::optional<std::string>& broken_rule) {
+  if (broken_rule) throw HttpError(400, *broken_rule);
+}
 
 }  // namespace orvanta::http

@@ -36,6 +36,11 @@ Response no_content() {
   return response;
 }
 
+boost::json::value nullable(const std::optional<std::string>& text) {
+  if (!text) return nullptr;
+  return boost::json::value(*text);
+}
+
 json::value parse_json(std::string_view body) {
   json::parse_options options;
   options.max_depth = 32;

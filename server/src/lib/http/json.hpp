@@ -18,6 +18,9 @@ Response data_response(boost::json::value payload, int status = 200);
 Response error_response(int status, std::string_view message);
 Response no_content();
 
+// A text that may be absent, as JSON: the text, or null.
+boost::json::value nullable(const std::optional<std::string>& text);
+
 // Parses a JSON body (at most 32 levels deep, valid UTF-8, no NUL in any key or text); throws
 // HttpError 400 otherwise.
 boost::json::value parse_json(std::string_view body);

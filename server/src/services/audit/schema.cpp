@@ -22,8 +22,9 @@ CREATE INDEX audit_entries_organization ON audit_entries (organization_id, id);
 }  // namespace
 
 std::vector<db::Migration> migrations() {
-  return {{"audit/001-entries", std::string("CREATE TABLE audit_entries (\n  id INTEGER PRIMARY KEY,") + kColumns,
-           std::string("CREATE TABLE audit_entries (\n  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,") + kColumns}};
+  return {
+      {"audit/001-entries", std::string("CREATE TABLE audit_entries (\n  id INTEGER PRIMARY KEY,") + kColumns,
+       std::string("CREATE TABLE audit_entries (\n  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,") + kColumns}};
 }
 
 }  // namespace orvanta::audit
