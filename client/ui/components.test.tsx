@@ -11,6 +11,8 @@ import {
   LoadingSpinner,
   Modal,
   QueryError,
+  Select,
+  StatusLine,
 } from ".";
 
 describe("Button", () => {
@@ -51,6 +53,60 @@ describe("Input", () => {
     expect(screen.getByLabelText("Teléfono")).toBeValid();
     expect(screen.getByLabelText("Teléfono")).toHaveAccessibleDescription("Opcional");
     expect(screen.queryByRole("alert")).not.toBeInTheDocument();
+  });
+});
+
+describe("Select", () => {
+  const ROLES = [
+    { value: "member", label: "Miembro" },
+    { value: "admin", label: "Administrador" },
+  ];
+
+  it("is a list named by its label, offering each option and reporting the choice", async () => {
+    const onChange = vi.fn();
+    render(<Select label="Rol" options={ROLES} defaultValue="member" onChange={onChange} />);
+    const list = screen.getByRole("combobox", { name: "Rol" });
+    expect(list).toHaveValue("member");
+    expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual([
+      "Miembro",
+      "Administrador",
+    ]);
+    await userEvent.selectOptions(list, "admin");
+    expect(list).toHaveValue("admin");
+    expect(onChange).toHaveBeenCalledTimes(1);
+  });
+
+  it("two lists on one screen keep their own labels", () => {
+    render(
+      <>
+        <Select label="Estado" options={ROLES} />
+        <Select label="Respuesta correcta" options={ROLES} />
+      </>,
+    );
+    expect(screen.getByRole("combobox", { name: "Estado" })).not.toBe(
+      screen.getByRole("combobox", { name: "Respuesta correcta" }),
+    );
+  });
+});
+
+describe("StatusLine", () => {
+  it.each([
+    ["a text", <StatusLine key="t">Cargando cursos...</StatusLine>, "Cargando cursos..."],
+    [
+      "a text under a spinner",
+      <StatusLine key="s" spinner="large">
+        Verificando...
+      </StatusLine>,
+      "Verificando...",
+    ],
+  ])("announces %s as a status", (_what, line, text) => {
+    render(line);
+    expect(screen.getByRole("status")).toHaveTextContent(text);
+  });
+
+  it("a spinner alone is named by its label", () => {
+    render(<StatusLine spinner="large" label="Cargando" />);
+    expect(screen.getByRole("status", { name: "Cargando" })).toBeInTheDocument();
   });
 });
 
