@@ -1,5 +1,6 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { useState } from "react";
 import {
   Alert,
   Avatar,
@@ -12,6 +13,8 @@ import {
   Modal,
   QueryError,
   Select,
+  SideColumn,
+  SideColumnSlot,
   StatusLine,
 } from ".";
 
@@ -107,6 +110,52 @@ describe("StatusLine", () => {
   it("a spinner alone is named by its label", () => {
     render(<StatusLine spinner="large" label="Cargando" />);
     expect(screen.getByRole("status", { name: "Cargando" })).toBeInTheDocument();
+  });
+});
+
+/** A screen whose column and page share one count. */
+function ScreenWithColumn() {
+  const [count, setCount] = useState(0);
+  return (
+    <>
+      <SideColumn title="Contenido" titleAside={<Button onClick={() => setCount(count + 1)}>Nueva</Button>}>
+        <p>{`en la columna: ${count}`}</p>
+      </SideColumn>
+      <p>{`en la página: ${count}`}</p>
+    </>
+  );
+}
+
+/** The frame's arrangement: the slot beside the main area, which holds the screen. */
+function FrameWithSlot({ showScreen }: { showScreen: boolean }) {
+  const [slot, setSlot] = useState<HTMLElement | null>(null);
+  return (
+    <div>
+      <div data-testid="slot" ref={setSlot} />
+      <main>
+        <SideColumnSlot element={slot}>{showScreen && <ScreenWithColumn />}</SideColumnSlot>
+      </main>
+    </div>
+  );
+}
+
+describe("SideColumn", () => {
+  it("is drawn in the frame's slot, outside the main area, and shares the screen's state", async () => {
+    const { rerender } = render(<FrameWithSlot showScreen />);
+    const column = screen.getByRole("complementary", { name: "Contenido" });
+    expect(within(screen.getByTestId("slot")).getByRole("complementary")).toBe(column);
+    expect(within(screen.getByRole("main")).queryByRole("complementary")).toBeNull();
+    await userEvent.click(within(column).getByRole("button", { name: "Nueva" }));
+    expect(column).toHaveTextContent("en la columna: 1");
+    expect(screen.getByRole("main")).toHaveTextContent("en la página: 1");
+
+    rerender(<FrameWithSlot showScreen={false} />);
+    expect(screen.queryByRole("complementary")).toBeNull();
+  });
+
+  it("outside a frame is drawn in place", () => {
+    render(<ScreenWithColumn />);
+    expect(screen.getByRole("complementary", { name: "Contenido" })).toHaveTextContent("en la columna: 0");
   });
 });
 

@@ -19,6 +19,7 @@ export { Modal, type ModalProps, type ModalSize } from "./Modal";
 export { NotFoundPage } from "./NotFoundPage";
 export { QueryError, type QueryErrorProps } from "./QueryError";
 export { Select, type SelectOption, type SelectProps } from "./Select";
+export { SideColumn, type SideColumnProps, SideColumnSlot } from "./SideColumn";
 export { Spinner } from "./Spinner";
 export { StatCard, type StatCardColor, type StatCardProps } from "./StatCard";
 export { StatusLine, type StatusLineProps } from "./StatusLine";
