@@ -55,10 +55,13 @@ describe("the organization's full-window routes", () => {
     expect(screen.queryByRole("heading", { name: "Proyección de o1" })).toBeNull();
   });
 
-  it("leave the organization's other paths to the frame", async () => {
-    signedInWith(server, () => [organization({ id: "o1" })]);
-    renderApp("/organizations/o1");
-    expect(await screen.findByRole("heading", { name: "Página no encontrada" })).toBeInTheDocument();
-    await waitFor(() => expect(sidebar()).not.toBeNull());
-  });
+  it.each(["/organizations/o1", "/organizations/o1/desconocida"])(
+    "leave %s to the frame's not-found page",
+    async (path) => {
+      signedInWith(server, () => [organization({ id: "o1" })]);
+      renderApp(path);
+      expect(await screen.findByRole("heading", { name: "Página no encontrada" })).toBeInTheDocument();
+      await waitFor(() => expect(sidebar()).not.toBeNull());
+    },
+  );
 });
