@@ -29,7 +29,7 @@ function CurrentOrganizationOutlet() {
 
 /**
  * `/organizations/$orgId` outside the frame, behind the session guard: for screens that take the
- * whole window (projection control, the display, the stage). Nobody signed out sees them, and
+ * whole window (the projection workspace, projection control). Nobody signed out sees them, and
  * they wait until an organization is current, so their feature guards can decide.
  */
 export const organizationWindowRoute = createRoute({
