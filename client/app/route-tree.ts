@@ -1,4 +1,8 @@
-import { organizationRoute, organizationSessionRoute } from "../features/organizations";
+import {
+  organizationRoute,
+  organizationSessionRoute,
+  organizationWindowRoute,
+} from "../features/organizations";
 import type { FeatureManifest, RouteSlot } from "../lib/manifest/manifest";
 import { frameRoute, rootRoute } from "../lib/routing/routes";
 import { NotFoundPage } from "../ui";
@@ -23,6 +27,7 @@ frameRoute.update({ component: FrameScreen, notFoundComponent: NotFoundPage });
 
 export const routeTree = rootRoute.addChildren([
   ...routesIn("root"),
+  organizationWindowRoute.addChildren(routesIn("organizationWindow")),
   frameRoute.addChildren([
     ...routesIn("frame"),
     organizationRoute.addChildren([

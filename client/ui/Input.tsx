@@ -1,4 +1,5 @@
 import { type InputHTMLAttributes, useId } from "react";
+import { FIELD_LABEL_CLASS, fieldClassName } from "./field";
 import { Icon, type IconName } from "./icons";
 
 export interface InputProps extends InputHTMLAttributes<HTMLInputElement> {
@@ -18,7 +19,7 @@ export function Input({ label, error, helperText, icon, id, className = "", ...r
   return (
     <div className="flex flex-col gap-1">
       {label && (
-        <label htmlFor={inputId} className="text-sm font-medium text-stone-700">
+        <label htmlFor={inputId} className={FIELD_LABEL_CLASS}>
           {label}
         </label>
       )}
@@ -32,9 +33,7 @@ export function Input({ label, error, helperText, icon, id, className = "", ...r
           id={inputId}
           aria-invalid={error ? true : undefined}
           aria-describedby={note ? noteId : undefined}
-          className={`w-full rounded-lg border bg-white px-3 py-2 text-stone-900 placeholder:text-stone-400 focus:outline-2 focus:outline-offset-0 disabled:cursor-not-allowed disabled:bg-stone-100 ${
-            error ? "border-red-500 focus:outline-red-500" : "border-stone-300 focus:outline-amber-500"
-          } ${icon ? "pl-10" : ""} ${className}`}
+          className={`${fieldClassName(Boolean(error))} ${icon ? "pl-10" : ""} ${className}`}
           {...rest}
         />
       </div>

@@ -1,14 +1,10 @@
-import { Spinner } from "./Spinner";
+import { StatusLine } from "./StatusLine";
 
 /** Full-window wait: a spinner above "Cargando...". */
 export function LoadingSpinner() {
   return (
-    <div
-      role="status"
-      className="flex min-h-screen flex-col items-center justify-center gap-3 text-stone-500"
-    >
-      <Spinner className="h-8 w-8 text-amber-600" />
-      <p className="text-sm">Cargando...</p>
-    </div>
+    <StatusLine spinner="large" className="min-h-screen justify-center">
+      <span className="text-sm">Cargando...</span>
+    </StatusLine>
   );
 }

@@ -1,4 +1,5 @@
 import { type TextareaHTMLAttributes, useId } from "react";
+import { FIELD_LABEL_CLASS, fieldClassName } from "./field";
 
 export interface TextAreaProps extends TextareaHTMLAttributes<HTMLTextAreaElement> {
   label: string;
@@ -10,14 +11,10 @@ export function TextArea({ label, id, className = "", ...rest }: TextAreaProps) 
   const fieldId = id ?? generatedId;
   return (
     <div className="flex flex-col gap-1">
-      <label htmlFor={fieldId} className="text-sm font-medium text-stone-700">
+      <label htmlFor={fieldId} className={FIELD_LABEL_CLASS}>
         {label}
       </label>
-      <textarea
-        id={fieldId}
-        className={`w-full rounded-lg border border-stone-300 bg-white px-3 py-2 text-stone-900 placeholder:text-stone-400 focus:outline-2 focus:outline-offset-0 focus:outline-amber-500 disabled:cursor-not-allowed disabled:bg-stone-100 ${className}`}
-        {...rest}
-      />
+      <textarea id={fieldId} className={`${fieldClassName()} ${className}`} {...rest} />
     </div>
   );
 }

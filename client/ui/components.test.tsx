@@ -1,5 +1,6 @@
-import { fireEvent, render, screen } from "@testing-library/react";
+import { fireEvent, render, screen, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
+import { useState } from "react";
 import {
   Alert,
   Avatar,
@@ -11,6 +12,10 @@ import {
   LoadingSpinner,
   Modal,
   QueryError,
+  Select,
+  SideColumn,
+  SideColumnSlot,
+  StatusLine,
 } from ".";
 
 describe("Button", () => {
@@ -51,6 +56,106 @@ describe("Input", () => {
     expect(screen.getByLabelText("Teléfono")).toBeValid();
     expect(screen.getByLabelText("Teléfono")).toHaveAccessibleDescription("Opcional");
     expect(screen.queryByRole("alert")).not.toBeInTheDocument();
+  });
+});
+
+describe("Select", () => {
+  const ROLES = [
+    { value: "member", label: "Miembro" },
+    { value: "admin", label: "Administrador" },
+  ];
+
+  it("is a list named by its label, offering each option and reporting the choice", async () => {
+    const onChange = vi.fn();
+    render(<Select label="Rol" options={ROLES} defaultValue="member" onChange={onChange} />);
+    const list = screen.getByRole("combobox", { name: "Rol" });
+    expect(list).toHaveValue("member");
+    expect(screen.getAllByRole("option").map((option) => option.textContent)).toEqual([
+      "Miembro",
+      "Administrador",
+    ]);
+    await userEvent.selectOptions(list, "admin");
+    expect(list).toHaveValue("admin");
+    expect(onChange).toHaveBeenCalledTimes(1);
+  });
+
+  it("two lists on one screen keep their own labels", () => {
+    render(
+      <>
+        <Select label="Estado" options={ROLES} />
+        <Select label="Respuesta correcta" options={ROLES} />
+      </>,
+    );
+    expect(screen.getByRole("combobox", { name: "Estado" })).not.toBe(
+      screen.getByRole("combobox", { name: "Respuesta correcta" }),
+    );
+  });
+});
+
+describe("StatusLine", () => {
+  it.each([
+    ["a text", <StatusLine key="t">Cargando cursos...</StatusLine>, "Cargando cursos..."],
+    [
+      "a text under a spinner",
+      <StatusLine key="s" spinner="large">
+        Verificando...
+      </StatusLine>,
+      "Verificando...",
+    ],
+  ])("announces %s as a status", (_what, line, text) => {
+    render(line);
+    expect(screen.getByRole("status")).toHaveTextContent(text);
+  });
+
+  it("a spinner alone is named by its label", () => {
+    render(<StatusLine spinner="large" label="Cargando" />);
+    expect(screen.getByRole("status", { name: "Cargando" })).toBeInTheDocument();
+  });
+});
+
+/** A screen whose column and page share one count. */
+function ScreenWithColumn() {
+  const [count, setCount] = useState(0);
+  return (
+    <>
+      <SideColumn title="Contenido" titleAside={<Button onClick={() => setCount(count + 1)}>Nueva</Button>}>
+        <p>{`en la columna: ${count}`}</p>
+      </SideColumn>
+      <p>{`en la página: ${count}`}</p>
+    </>
+  );
+}
+
+/** The frame's arrangement: the slot beside the main area, which holds the screen. */
+function FrameWithSlot({ showScreen }: { showScreen: boolean }) {
+  const [slot, setSlot] = useState<HTMLElement | null>(null);
+  return (
+    <div>
+      <div data-testid="slot" ref={setSlot} />
+      <main>
+        <SideColumnSlot element={slot}>{showScreen && <ScreenWithColumn />}</SideColumnSlot>
+      </main>
+    </div>
+  );
+}
+
+describe("SideColumn", () => {
+  it("is drawn in the frame's slot, outside the main area, and shares the screen's state", async () => {
+    const { rerender } = render(<FrameWithSlot showScreen />);
+    const column = screen.getByRole("complementary", { name: "Contenido" });
+    expect(within(screen.getByTestId("slot")).getByRole("complementary")).toBe(column);
+    expect(within(screen.getByRole("main")).queryByRole("complementary")).toBeNull();
+    await userEvent.click(within(column).getByRole("button", { name: "Nueva" }));
+    expect(column).toHaveTextContent("en la columna: 1");
+    expect(screen.getByRole("main")).toHaveTextContent("en la página: 1");
+
+    rerender(<FrameWithSlot showScreen={false} />);
+    expect(screen.queryByRole("complementary")).toBeNull();
+  });
+
+  it("outside a frame is drawn in place", () => {
+    render(<ScreenWithColumn />);
+    expect(screen.getByRole("complementary", { name: "Contenido" })).toHaveTextContent("en la columna: 0");
   });
 });
 

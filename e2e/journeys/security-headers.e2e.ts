@@ -11,7 +11,8 @@ test("the entry document carries the security headers", async ({ server, page })
   for (const directive of [
     "default-src 'self'",
     `connect-src 'self' ws://${host} wss://${host}`,
-    "img-src 'self' blob: data:",
+    // Pictures an organization links from elsewhere; its stored ones come from this origin.
+    "img-src 'self' https: blob: data:",
     "media-src 'self' blob: data:",
     "frame-src https://www.youtube-nocookie.com https://www.youtube.com",
     "frame-ancestors 'none'",

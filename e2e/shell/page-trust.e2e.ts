@@ -113,21 +113,28 @@ describe("the application's own page", () => {
       "frame-src https://www.youtube-nocookie.com https://www.youtube.com",
     ])
       expect(policy).toContain(directive);
-    // Its pages talk to the API server on another origin: that address and its WebSocket form.
+    // Its pages talk to the API server on another origin: that address and its WebSocket form;
+    // stored pictures and videos come from there too, and linked pictures from any https address.
     expect(policy).toContain("connect-src 'self' http://127.0.0.1:45679 ws://127.0.0.1:45679");
+    expect(policy).toContain("img-src 'self' http://127.0.0.1:45679 https: blob: data:");
+    expect(policy).toContain("media-src 'self' http://127.0.0.1:45679 blob: data:");
 
-    // Loads the policy does not allow are refused before they leave.
+    // Loads the policy does not allow are refused before they leave; a picture at an https
+    // address and one on the API server are not.
     const refused = await shell.run<string[]>(
       "main",
       `const violations = [];
        document.addEventListener("securitypolicyviolation", (e) => violations.push(e.effectiveDirective));
-       new Image().src = ${JSON.stringify(`${foreign.origin}/image.png`)};
+       new Image().src = ${JSON.stringify(`${foreign.origin}/linked.png`)};
+       new Image().src = "http://127.0.0.1:45679/stored.png";
+       new Image().src = ${JSON.stringify(`http://127.0.0.1:${closedPort}/image.png`)};
        await fetch(${JSON.stringify(`${foreign.origin}/data`)}).catch(() => null);
        await new Promise((resolve) => setTimeout(resolve, 300));
        return violations.sort();`,
     );
     expect(refused).toEqual(["connect-src", "img-src"]);
-    expect(requested).toEqual([]);
+    await until(async () => (requested.includes("/linked.png") ? true : undefined), "the linked picture");
+    expect(requested).toEqual(["/linked.png"]);
   });
 
   it("is granted the microphone", async () => {

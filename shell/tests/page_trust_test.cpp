@@ -76,18 +76,24 @@ TEST(PageTrust, MainFrameNavigation) {
 }
 
 TEST(SecurityHeaders, PolicyWithTheApiServer) {
+  // The API server's origin may stand in several directives: stored pictures and videos load from it.
   const std::vector<Directive> directives{{"default-src", "'self'"},
                                           {"connect-src", "'self'", "{api-origin}", "{api-websocket}"},
-                                          {"img-src", "'self'", "blob:", "data:"},
+                                          {"img-src", "'self'", "{api-origin}", "https:", "blob:", "data:"},
+                                          {"media-src", "'self'", "{api-origin}", "blob:"},
                                           {"frame-ancestors", "'none'"}};
   const std::pair<std::optional<std::string>, const char*> cases[] = {
       {"http://127.0.0.1:8787",
-       "default-src 'self'; connect-src 'self' http://127.0.0.1:8787 ws://127.0.0.1:8787; img-src 'self' blob: "
-       "data:; frame-ancestors 'none'"},
+       "default-src 'self'; connect-src 'self' http://127.0.0.1:8787 ws://127.0.0.1:8787; img-src 'self' "
+       "http://127.0.0.1:8787 https: blob: data:; media-src 'self' http://127.0.0.1:8787 blob:; frame-ancestors "
+       "'none'"},
       {"https://api.iglesia.org/v1/",
        "default-src 'self'; connect-src 'self' https://api.iglesia.org wss://api.iglesia.org; img-src 'self' "
-       "blob: data:; frame-ancestors 'none'"},
-      {std::nullopt, "default-src 'self'; connect-src 'self'; img-src 'self' blob: data:; frame-ancestors 'none'"},
+       "https://api.iglesia.org https: blob: data:; media-src 'self' https://api.iglesia.org blob:; "
+       "frame-ancestors 'none'"},
+      {std::nullopt,
+       "default-src 'self'; connect-src 'self'; img-src 'self' https: blob: data:; media-src 'self' blob:; "
+       "frame-ancestors 'none'"},
   };
   for (const auto& [api, policy] : cases) EXPECT_EQ(content_security_policy(directives, api), policy);
 

@@ -9,7 +9,7 @@ import {
   useRef,
   useState,
 } from "react";
-import { useOutsidePress } from "./useOutsidePress";
+import { useOutsidePress } from "./use-outside-press";
 
 /**
  * Open state of a flyout beside the sidebar. Pointer entry and keyboard focus open it; the

@@ -1,4 +1,5 @@
 import { Link, useNavigate, useRouterState } from "@tanstack/react-router";
+import { useStaffProfile } from "../../features/admin";
 import { useAuth } from "../../features/auth";
 import { useChatStatus } from "../../features/community";
 import { useOrganization } from "../../features/organizations";
@@ -7,7 +8,6 @@ import { OrganizationSelector } from "./OrganizationSelector";
 import { useSidebar } from "./SidebarContext";
 import { SidebarItemLink, SidebarSectionNav } from "./SidebarNav";
 import { buildSidebar } from "./sidebar";
-import { useStaffProfile } from "./staff-api";
 import { UserBlock } from "./UserBlock";
 
 export function Sidebar() {

@@ -1,3 +1,4 @@
+import { NOT_STAFF, type StaffProfile } from "../../features/admin";
 import { FEATURE_KEYS, type FeatureKey } from "../../lib/contract/features";
 import {
   badgeText,
@@ -7,7 +8,6 @@ import {
   type SidebarEntry,
   type SidebarInput,
 } from "./sidebar";
-import { NOT_STAFF, type StaffProfile, staffProfileFrom } from "./staff";
 
 const P = "/organizations/o1";
 const FIXED = ["Panel principal", "Organizaciones", "Biblia", "Biblioteca musical"];
@@ -157,20 +157,5 @@ describe("badge text", () => {
     [150, "99+"],
   ])("%i → %s", (count, text) => {
     expect(badgeText(count)).toBe(text);
-  });
-});
-
-describe("staff profile answer", () => {
-  it.each([
-    { name: "not staff", data: { isStaff: false, role: "superadmin", areas: ["users"] }, want: NOT_STAFF },
-    { name: "missing flag", data: { role: "superadmin" }, want: NOT_STAFF },
-    { name: "no data", data: undefined, want: NOT_STAFF },
-    {
-      name: "staff, odd areas dropped",
-      data: { isStaff: true, role: "superadmin", areas: ["users", 3] },
-      want: { isStaff: true, role: "superadmin", areas: ["users"] },
-    },
-  ])("$name", ({ data, want }) => {
-    expect(staffProfileFrom(data)).toEqual(want);
   });
 });

@@ -1,8 +1,8 @@
+import { type StaffProfile, staffCan } from "../../features/admin";
 import type { FeatureKey } from "../../lib/contract/features";
 import type { SidebarEntrySpec, SidebarNeeds, SidebarScope } from "../../lib/manifest/sidebar";
 import type { IconName } from "../../ui";
 import { SIDEBAR_ENTRIES } from "../features";
-import { type StaffProfile, staffCan } from "./staff";
 
 export interface SidebarLink {
   label: string;

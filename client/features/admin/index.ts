@@ -1,5 +1,8 @@
 import type { FeatureManifest } from "../../lib/manifest/manifest";
 
+export { useStaffProfile } from "./api";
+export { NOT_STAFF, type StaffProfile, staffCan } from "./staff";
+
 /**
  * The organization's administration and the platform console; for now their places in the
  * sidebar. Every member of the current organization sees "Administración": the server decides.

@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { isApiResponseError } from "../../lib/api/errors";
 import { Alert } from "../../ui/Alert";
-import { Spinner } from "../../ui/Spinner";
+import { StatusLine } from "../../ui/StatusLine";
 import { AuthHeading, AuthLayout, BackToLogin } from "./AuthLayout";
 import { verifyEmailQuery } from "./api";
 
@@ -16,10 +16,9 @@ export function VerifyEmailPage({ token }: { token: string }) {
     <AuthLayout>
       <AuthHeading>Verificación de correo electrónico</AuthHeading>
       {verification.isPending ? (
-        <div role="status" className="flex flex-col items-center gap-3 py-4 text-sm text-stone-600">
-          <Spinner className="h-8 w-8 text-amber-600" />
-          <p>Verificando tu correo electrónico...</p>
-        </div>
+        <StatusLine spinner="large" className="py-4 text-sm">
+          Verificando tu correo electrónico...
+        </StatusLine>
       ) : verification.isError ? (
         <>
           <Alert variant="error" title="Error de verificación">

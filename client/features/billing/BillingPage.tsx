@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { type ReactNode, useState } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { PLANS, type Plan } from "../../lib/contract/plans";
-import { Alert, Button, Card, CardBody, QueryError } from "../../ui";
+import { Alert, Button, Card, CardBody, QueryError, StatusLine } from "../../ui";
 import { subscriptionQuery, useStartCheckout } from "./api";
 import { openPaymentPage } from "./payment-page";
 import { currentPlanValue, planName, renewalDate, showsCurrentSubscription, statusLabel } from "./plans";
@@ -102,7 +102,7 @@ export function BillingPage({ orgId }: { orgId: string }) {
       {error && <Alert variant="error">{error}</Alert>}
 
       {billing.isPending ? (
-        <p className="text-stone-500">Cargando...</p>
+        <StatusLine>Cargando...</StatusLine>
       ) : billing.isError ? (
         <QueryError onRetry={() => void billing.refetch()} />
       ) : (

@@ -1,18 +1,16 @@
 import { useQuery } from "@tanstack/react-query";
-import { useId, useState } from "react";
+import { useState } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { failureText } from "../../lib/api/errors";
 import { DEFAULT_MEMBER_ROLE, MEMBER_ROLE_OPTIONS } from "../../lib/contract/roles";
-import { Alert, Button, Input, TitledCard } from "../../ui";
+import { Alert, Badge, Button, Input, Select, StatusLine, TitledCard } from "../../ui";
 import { membersQuery, useAddMember, useRemoveMember } from "./api";
-import { RoleBadge } from "./RoleBadge";
 import type { Member } from "./types";
 
 function AddMemberForm({ orgId }: { orgId: string }) {
   const [userId, setUserId] = useState("");
   const [role, setRole] = useState<string>(DEFAULT_MEMBER_ROLE);
   const add = useAddMember(orgId);
-  const roleId = useId();
 
   return (
     <form
@@ -41,23 +39,12 @@ function AddMemberForm({ orgId }: { orgId: string }) {
           value={userId}
           onChange={(event) => setUserId(event.target.value)}
         />
-        <div className="flex flex-col gap-1">
-          <label htmlFor={roleId} className="text-sm font-medium text-stone-700">
-            Rol
-          </label>
-          <select
-            id={roleId}
-            value={role}
-            onChange={(event) => setRole(event.target.value)}
-            className="w-full rounded-lg border border-stone-300 bg-white px-3 py-2 text-stone-900 focus:outline-2 focus:outline-amber-500"
-          >
-            {MEMBER_ROLE_OPTIONS.map((option) => (
-              <option key={option.value} value={option.value}>
-                {option.label}
-              </option>
-            ))}
-          </select>
-        </div>
+        <Select
+          label="Rol"
+          options={MEMBER_ROLE_OPTIONS}
+          value={role}
+          onChange={(event) => setRole(event.target.value)}
+        />
       </div>
       <div>
         <Button type="submit" loading={add.isPending}>
@@ -74,7 +61,7 @@ function MemberList({ orgId }: { orgId: string }) {
   // A failed removal is left unreported: the list simply stays as it was.
   const remove = useRemoveMember(orgId);
 
-  if (members.isPending) return <p className="text-sm text-stone-500">Cargando miembros...</p>;
+  if (members.isPending) return <StatusLine className="text-sm">Cargando miembros...</StatusLine>;
   // A list that could not be loaded reads as empty.
   const list: Member[] = members.data ?? [];
   if (list.length === 0) return <p className="text-sm text-stone-500">No hay miembros</p>;
@@ -89,7 +76,7 @@ function MemberList({ orgId }: { orgId: string }) {
               <span className="truncate text-sm text-stone-500">{member.email}</span>
             </div>
             <div className="flex shrink-0 items-center gap-3">
-              <RoleBadge role={member.role} />
+              <Badge tone="grey">{member.role}</Badge>
               <Button
                 size="sm"
                 variant="ghost"

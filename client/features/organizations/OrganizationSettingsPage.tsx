@@ -1,3 +1,4 @@
+import { StatusLine } from "../../ui";
 import { GeneralInfoCard } from "./GeneralInfoCard";
 import { MembersCard } from "./MembersCard";
 import { useOrganization } from "./OrganizationContext";
@@ -17,7 +18,7 @@ export function OrganizationSettingsPage({ orgId }: { orgId: string }) {
     <div className="mx-auto flex max-w-3xl flex-col gap-6">
       <h1 className="text-2xl font-semibold text-stone-900">Configuracion de organizacion</h1>
       {org === null && isLoading ? (
-        <p className="text-stone-500">Cargando...</p>
+        <StatusLine>Cargando...</StatusLine>
       ) : (
         <>
           {/* Keyed by the record's id: the form starts again once the record arrives. */}

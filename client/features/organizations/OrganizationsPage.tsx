@@ -1,9 +1,19 @@
 import { useState } from "react";
 import { failureText } from "../../lib/api/errors";
-import { Alert, Button, Card, CardBody, CardHeader, Icon, Input, TextArea } from "../../ui";
+import {
+  Alert,
+  Badge,
+  Button,
+  Card,
+  CardBody,
+  CardHeader,
+  Icon,
+  Input,
+  StatusLine,
+  TextArea,
+} from "../../ui";
 import { useCreateOrganization } from "./api";
 import { useOrganization } from "./OrganizationContext";
-import { RoleBadge } from "./RoleBadge";
 import { slugFromName } from "./slug";
 import type { Organization } from "./types";
 
@@ -88,7 +98,7 @@ function OrganizationCard({ org }: { org: Organization }) {
           <h2 className="truncate font-semibold text-stone-900">{org.name}</h2>
           {org.description && <p className="line-clamp-2 text-sm text-stone-600">{org.description}</p>}
           <div>
-            <RoleBadge role={org.role} />
+            <Badge tone="grey">{org.role}</Badge>
           </div>
         </div>
       </CardBody>
@@ -114,7 +124,7 @@ export function OrganizationsPage() {
       {creating && <CreateOrganizationForm onCreated={() => setCreating(false)} />}
 
       {organizations.length === 0 && isLoading ? (
-        <p className="text-stone-500">Cargando...</p>
+        <StatusLine>Cargando...</StatusLine>
       ) : organizations.length === 0 ? (
         !creating && (
           <div className="flex flex-col items-center gap-2 py-16 text-center text-stone-500">

@@ -5,7 +5,7 @@ import { organizationsFrameRoutes, organizationsSessionRoutes } from "./routes";
 
 export { organizationPath } from "./api";
 export { FeatureGate } from "./FeatureGate";
-export { organizationRoute, organizationSessionRoute } from "./layout";
+export { organizationRoute, organizationSessionRoute, organizationWindowRoute } from "./layout";
 export { type OrganizationContextValue, useOrganization } from "./OrganizationContext";
 export { hasRoleAtLeast, type Member, type Organization } from "./types";
 

@@ -1,7 +1,8 @@
-import { createRoute } from "@tanstack/react-router";
-import { frameRoute } from "../../lib/routing/routes";
-import { NotFoundPage } from "../../ui";
-import { sessionGuard } from "../auth";
+import { createRoute, Outlet } from "@tanstack/react-router";
+import { frameRoute, rootRoute } from "../../lib/routing/routes";
+import { LoadingSpinner, NotFoundPage } from "../../ui";
+import { ProtectedRoute, sessionGuard } from "../auth";
+import { useOrganization } from "./OrganizationContext";
 
 /**
  * `/organizations/$orgId` inside the frame: every organization-scoped screen hangs below it, so
@@ -17,6 +18,31 @@ export const organizationSessionRoute = createRoute({
   ...sessionGuard,
   getParentRoute: () => organizationRoute,
   id: "session",
+});
+
+/** Its screen once an organization is current; while the list loads, the full-window wait. */
+function CurrentOrganizationOutlet() {
+  const { currentOrg, isLoading } = useOrganization();
+  if (currentOrg === null) return isLoading ? <LoadingSpinner /> : null;
+  return <Outlet />;
+}
+
+/**
+ * `/organizations/$orgId` outside the frame, behind the session guard: for screens that take the
+ * whole window (the projection workspace, projection control). Nobody signed out sees them, and
+ * they wait until an organization is current, so their feature guards can decide.
+ */
+export const organizationWindowRoute = createRoute({
+  ...sessionGuard,
+  getParentRoute: () => rootRoute,
+  path: "/organizations/$orgId",
+  component: function OrganizationWindow() {
+    return (
+      <ProtectedRoute>
+        <CurrentOrganizationOutlet />
+      </ProtectedRoute>
+    );
+  },
 });
 
 // The organization's own path has no screen: it shows the not-found page inside the frame, as an

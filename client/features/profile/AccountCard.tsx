@@ -1,4 +1,4 @@
-import { Avatar, Card, CardBody } from "../../ui";
+import { Avatar, Badge, Card, CardBody } from "../../ui";
 import { memberSince, roleLabel } from "./account-display";
 import type { Profile } from "./api";
 
@@ -6,15 +6,6 @@ export interface AccountCardProps {
   /** Who is signed in: shown even when the profile could not be read. */
   account: { id: string; firstName: string; lastName: string; email: string };
   profile: Profile | undefined;
-}
-
-function Badge({ tone, children }: { tone: "neutral" | "green" | "yellow"; children: string }) {
-  const tones = {
-    neutral: "bg-stone-100 text-stone-700",
-    green: "bg-emerald-100 text-emerald-800",
-    yellow: "bg-yellow-100 text-yellow-800",
-  };
-  return <span className={`rounded-full px-2.5 py-0.5 text-xs font-medium ${tones[tone]}`}>{children}</span>;
 }
 
 export function AccountCard({ account, profile }: AccountCardProps) {
@@ -31,7 +22,7 @@ export function AccountCard({ account, profile }: AccountCardProps) {
           <p className="break-all text-sm text-stone-600">{person.email}</p>
           {profile && (
             <div className="flex flex-wrap gap-2">
-              <Badge tone="neutral">{roleLabel(profile.role)}</Badge>
+              <Badge tone="grey">{roleLabel(profile.role)}</Badge>
               {profile.emailVerified ? (
                 <Badge tone="green">Correo verificado</Badge>
               ) : (

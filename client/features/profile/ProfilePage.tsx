@@ -1,3 +1,4 @@
+import { StatusLine } from "../../ui";
 import type { User } from "../auth";
 import { useAuth } from "../auth";
 import { AccountCard } from "./AccountCard";
@@ -21,7 +22,7 @@ function ProfileScreen({ user }: { user: User }) {
     <div className="mx-auto flex max-w-3xl flex-col gap-6">
       <h1 className="text-2xl font-semibold text-stone-900">Mi perfil</h1>
       {profile.isPending ? (
-        <p className="text-stone-500">Cargando perfil...</p>
+        <StatusLine>Cargando perfil...</StatusLine>
       ) : (
         <>
           <AccountCard account={user} profile={profile.data} />

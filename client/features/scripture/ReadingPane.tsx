@@ -1,7 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import { useEffect, useState } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
-import { Alert, Button, Spinner } from "../../ui";
+import { Alert, Button, StatusLine } from "../../ui";
 import { chapterQuery } from "./api";
 import { CrossReferencePanel } from "./CrossReferencePanel";
 import { ParallelColumn } from "./ParallelColumn";
@@ -68,11 +68,7 @@ export function ReadingPane({
   }, [targetVerse, loaded]);
 
   if (primary === undefined || text.isPending) {
-    return (
-      <div role="status" aria-label="Cargando" className="flex justify-center py-16 text-amber-600">
-        <Spinner className="h-8 w-8" />
-      </div>
-    );
+    return <StatusLine spinner="large" label="Cargando" className="py-16" />;
   }
   if (text.isError) return <Alert variant="error">Error al cargar el capítulo</Alert>;
 

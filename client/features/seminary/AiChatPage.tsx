@@ -3,7 +3,7 @@ import { Link } from "@tanstack/react-router";
 import { useRef, useState } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { failureText } from "../../lib/api/errors";
-import { Alert } from "../../ui";
+import { Alert, SideColumn } from "../../ui";
 import { AiUsageBadge } from "./AiUsageBadge";
 import { AssistantWelcome } from "./AssistantWelcome";
 import {
@@ -16,7 +16,6 @@ import {
 import { ConversationList, NewConversationButton } from "./ConversationList";
 import { ConversationPane } from "./ConversationPane";
 import { seminaryPath } from "./paths";
-import { SidePanelLayout } from "./SidePanelLayout";
 import type { AiConversation } from "./types";
 
 /** The seminary's assistant: conversations about the courses, held only while the page is shown. */
@@ -90,22 +89,20 @@ export function AiChatPage({ orgId }: { orgId: string }) {
   const shownError = error ?? (list.isError ? "Error al cargar las conversaciones" : null);
 
   return (
-    <SidePanelLayout
-      title="Conversaciones"
-      titleAside={<NewConversationButton disabled={create.isPending} onClick={startNew} />}
-      panel={
-        <>
-          <AiUsageBadge orgId={orgId} />
-          <ConversationList
-            conversations={list.data ?? []}
-            openId={open?.id ?? null}
-            deleteLabel="Eliminar conversacion"
-            onOpen={openConversation}
-            onDelete={deleteConversation}
-          />
-        </>
-      }
-    >
+    <>
+      <SideColumn
+        title="Conversaciones"
+        titleAside={<NewConversationButton disabled={create.isPending} onClick={startNew} />}
+      >
+        <AiUsageBadge orgId={orgId} />
+        <ConversationList
+          conversations={list.data ?? []}
+          openId={open?.id ?? null}
+          deleteLabel="Eliminar conversacion"
+          onOpen={openConversation}
+          onDelete={deleteConversation}
+        />
+      </SideColumn>
       <div className="mx-auto flex max-w-4xl flex-col gap-4">
         <h1 className="sr-only">Asistente IA</h1>
         <Link
@@ -133,6 +130,6 @@ export function AiChatPage({ orgId }: { orgId: string }) {
           />
         )}
       </div>
-    </SidePanelLayout>
+    </>
   );
 }

@@ -2,7 +2,7 @@ import { useQuery } from "@tanstack/react-query";
 import { type ReactNode, useRef, useState } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { failureText } from "../../lib/api/errors";
-import { Alert, QueryError, Spinner } from "../../ui";
+import { Alert, QueryError, SideColumn, Spinner } from "../../ui";
 import { AiUsageBadge } from "./AiUsageBadge";
 import { AssistantWelcome } from "./AssistantWelcome";
 import {
@@ -14,7 +14,6 @@ import {
 } from "./api";
 import { ConversationList, NewConversationButton } from "./ConversationList";
 import { ConversationPane } from "./ConversationPane";
-import { SidePanelLayout } from "./SidePanelLayout";
 import type { AiMessage } from "./types";
 
 /** The general assistant: conversations kept in the shared cache, questions shown until answered. */
@@ -93,16 +92,14 @@ export function AiChatStandalonePage({ orgId }: { orgId: string }) {
     );
 
   return (
-    <SidePanelLayout
-      title="Conversaciones"
-      titleAside={<NewConversationButton disabled={create.isPending} onClick={startNew} />}
-      panel={
-        <>
-          <AiUsageBadge orgId={orgId} />
-          {panelList}
-        </>
-      }
-    >
+    <>
+      <SideColumn
+        title="Conversaciones"
+        titleAside={<NewConversationButton disabled={create.isPending} onClick={startNew} />}
+      >
+        <AiUsageBadge orgId={orgId} />
+        {panelList}
+      </SideColumn>
       <div className="mx-auto flex max-w-4xl flex-col gap-4">
         <h1 className="sr-only">Asistente IA</h1>
         {error && <Alert variant="error">{error}</Alert>}
@@ -127,6 +124,6 @@ export function AiChatStandalonePage({ orgId }: { orgId: string }) {
           />
         )}
       </div>
-    </SidePanelLayout>
+    </>
   );
 }

@@ -1,6 +1,5 @@
 import { Link } from "@tanstack/react-router";
-import { Icon } from "../../ui";
-import { Badge } from "./Badge";
+import { Badge, Icon } from "../../ui";
 import { enrollmentCountText } from "./course-list";
 import { coursePagePath } from "./paths";
 import { courseBadgeTone, statusLabel } from "./status";

@@ -2,14 +2,12 @@ import { useQuery } from "@tanstack/react-query";
 import { Link } from "@tanstack/react-router";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { failureText } from "../../lib/api/errors";
-import { Alert, Button, buttonClassName, Card, CardBody } from "../../ui";
+import { Alert, Badge, Button, buttonClassName, Card, CardBody, SideColumn } from "../../ui";
 import { useOrganization } from "../organizations";
 import { type CoursePageData, coursePageQuery, useEnroll } from "./api";
-import { Badge } from "./Badge";
 import { isCourseAuthor } from "./course-list";
 import { LessonLink } from "./LessonLink";
 import { courseEditPath } from "./paths";
-import { SidePanelLayout } from "./SidePanelLayout";
 import type { Course } from "./types";
 
 function PageError({ text }: { text: string }) {
@@ -78,7 +76,10 @@ function CourseView({ orgId, slug, page }: { orgId: string; slug: string; page: 
   if (enroll.isError) return <PageError text={failureText(enroll.error, "Error al matricularse")} />;
 
   return (
-    <SidePanelLayout title="Contenido del curso" panel={<CourseContents orgId={orgId} course={course} />}>
+    <>
+      <SideColumn title="Contenido del curso">
+        <CourseContents orgId={orgId} course={course} />
+      </SideColumn>
       <div className="mx-auto flex max-w-4xl flex-col gap-6">
         <div className="flex flex-wrap items-start justify-between gap-4">
           <div className="flex flex-col gap-1">
@@ -105,7 +106,7 @@ function CourseView({ orgId, slug, page }: { orgId: string; slug: string; page: 
         {course.description && <p className="text-stone-700">{course.description}</p>}
         <ModuleCards orgId={orgId} course={course} />
       </div>
-    </SidePanelLayout>
+    </>
   );
 }
 

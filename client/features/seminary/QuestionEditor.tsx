@@ -1,13 +1,10 @@
 import { useId, useState } from "react";
 import { failureText } from "../../lib/api/errors";
-import { Alert, Button, Card, CardBody, CardHeader, Input, TextArea } from "../../ui";
+import { rangeError, wholeNumberIn } from "../../lib/forms/whole-number";
+import { Alert, Button, Card, CardBody, CardHeader, Input, Select, TextArea } from "../../ui";
 import { useSaveQuestion } from "./api";
-import { rangeError, wholeNumberIn } from "./number-field";
 import { questionTypeLabel, TRUE_FALSE_CHOICES } from "./quiz-rules";
 import type { Question } from "./types";
-
-const SELECT_CLASS =
-  "w-full rounded-lg border border-stone-300 bg-white px-3 py-2 text-stone-900 focus:outline-2 focus:outline-amber-500";
 
 interface Draft {
   question: string;
@@ -109,23 +106,12 @@ export function QuestionEditor({ orgId, quizId, question, number, onSaved }: Que
           </fieldset>
         )}
         {question.type === "true_false" ? (
-          <div className="flex flex-col gap-1">
-            <label htmlFor={`${id}-answer`} className="text-sm font-medium text-stone-700">
-              Respuesta correcta
-            </label>
-            <select
-              id={`${id}-answer`}
-              value={draft.answer}
-              onChange={(event) => change({ answer: event.target.value })}
-              className={SELECT_CLASS}
-            >
-              {TRUE_FALSE_CHOICES.map((choice) => (
-                <option key={choice.value} value={choice.value}>
-                  {choice.label}
-                </option>
-              ))}
-            </select>
-          </div>
+          <Select
+            label="Respuesta correcta"
+            options={TRUE_FALSE_CHOICES}
+            value={draft.answer}
+            onChange={(event) => change({ answer: event.target.value })}
+          />
         ) : (
           <Input
             label="Respuesta correcta"

@@ -1,9 +1,8 @@
 import { useId, useState } from "react";
 import { failureText } from "../../lib/api/errors";
-import { Alert, Button, Card, CardBody, CardHeader, Input, Modal, TextArea } from "../../ui";
+import { rangeError, wholeNumberIn } from "../../lib/forms/whole-number";
+import { Alert, Badge, Button, Card, CardBody, CardHeader, Input, Modal, Select, TextArea } from "../../ui";
 import { useDeleteQuiz, usePublishQuiz, useSaveQuiz } from "./api";
-import { Badge } from "./Badge";
-import { rangeError, wholeNumberIn } from "./number-field";
 import { QuestionEditor } from "./QuestionEditor";
 import { QuizLoader } from "./QuizLoader";
 import { quizBadgeTone, STATUS_CHOICES, statusLabel } from "./status";
@@ -121,23 +120,12 @@ function QuizForm({ orgId, quiz }: { orgId: string; quiz: Quiz }) {
             value={fields.description}
             onChange={(event) => change({ description: event.target.value })}
           />
-          <div className="flex flex-col gap-1">
-            <label htmlFor={`${id}-status`} className="text-sm font-medium text-stone-700">
-              Estado
-            </label>
-            <select
-              id={`${id}-status`}
-              value={fields.status}
-              onChange={(event) => change({ status: event.target.value })}
-              className="w-full rounded-lg border border-stone-300 bg-white px-3 py-2 text-stone-900 focus:outline-2 focus:outline-amber-500"
-            >
-              {STATUS_CHOICES.map((choice) => (
-                <option key={choice.value} value={choice.value}>
-                  {choice.label}
-                </option>
-              ))}
-            </select>
-          </div>
+          <Select
+            label="Estado"
+            options={STATUS_CHOICES}
+            value={fields.status}
+            onChange={(event) => change({ status: event.target.value })}
+          />
           <Input
             label="Puntaje minimo para aprobar (%)"
             type="number"

@@ -1,8 +1,8 @@
 import { useRef, useState } from "react";
 import { failureText } from "../../lib/api/errors";
-import { Alert, Button, Card, CardBody, Icon, TitledCard } from "../../ui";
+import { useCountdown } from "../../lib/time/use-countdown";
+import { Alert, Badge, Button, Card, CardBody, Icon, TitledCard } from "../../ui";
 import { useSubmitAttempt } from "./api";
-import { Badge } from "./Badge";
 import { QuestionCard } from "./QuestionCard";
 import { QuizLoader } from "./QuizLoader";
 import {
@@ -16,7 +16,6 @@ import {
   withAnswer,
 } from "./quiz-rules";
 import type { AttemptResult, Quiz } from "./types";
-import { useCountdown } from "./useCountdown";
 
 function Countdown({ seconds }: { seconds: number }) {
   const clock = formatClock(seconds);

@@ -1,9 +1,8 @@
 import { useQuery } from "@tanstack/react-query";
 import type { ReactNode } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
-import { Alert, StatCard, TitledCard } from "../../ui";
+import { Alert, Badge, StatCard, TitledCard } from "../../ui";
 import { quizResultsQuery } from "./api";
-import { Badge } from "./Badge";
 import { QuizFrame } from "./QuizFrame";
 import type { QuizResults } from "./types";
 

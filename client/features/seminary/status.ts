@@ -1,4 +1,4 @@
-import type { BadgeTone } from "./Badge";
+import type { BadgeTone } from "../../ui";
 import type { CourseStatus } from "./types";
 
 const STATUS_LABELS: Readonly<Record<string, string>> = {

@@ -13,6 +13,7 @@ interface Call {
   headers: Headers;
   body: RequestInit["body"];
   credentials: RequestCredentials | undefined;
+  keepalive: boolean | undefined;
 }
 
 type Responder = (call: Call) => Response | Promise<Response>;
@@ -27,6 +28,7 @@ function fetchDouble(respond: Responder) {
       headers: new Headers(init.headers),
       body: init.body,
       credentials: init.credentials,
+      keepalive: init.keepalive,
     };
     calls.push(call);
     return respond(call);
@@ -150,6 +152,35 @@ describe("request headers", () => {
       bodyText: undefined,
     });
     expect(calls[0]?.headers.get("X-App-Signature")).toBe(noBody);
+  });
+});
+
+describe("keep-alive", () => {
+  it("is asked for only by the requests that need it", async () => {
+    const { client, calls } = browserClient(() => json(200, {}));
+    await client.post("/api/progress", { seconds: 12 }, { keepAlive: true });
+    await client.post("/api/other", {});
+    await client.get("/api/x");
+    expect(calls.map((call) => [call.url, call.keepalive])).toEqual([
+      [`${BASE}/api/progress`, true],
+      [`${BASE}/api/other`, false],
+      [`${BASE}/api/x`, false],
+    ]);
+  });
+
+  it("holds for the repeat after a refreshed session, inside the shell still signed", async () => {
+    localStorage.setItem("orvanta_access_token", "old");
+    localStorage.setItem(REFRESH_TOKEN_KEY, "refresh-1");
+    const { client, calls } = shellClient((call) => {
+      if (isRefresh(call)) return json(200, { data: { accessToken: "new" } });
+      return call.headers.get("Authorization") === "Bearer new"
+        ? new Response(null, { status: 204 })
+        : json(401, {});
+    });
+    await client.put("/api/progress", { seconds: 12 }, { keepAlive: true });
+    const reports = calls.filter((call) => !isRefresh(call));
+    expect(reports.map((call) => call.keepalive)).toEqual([true, true]);
+    expect(reports[1]?.headers.has("X-App-Signature")).toBe(true);
   });
 });
 

@@ -18,6 +18,11 @@ export interface ApiClientConfig {
 export interface RequestOptions {
   /** Extra request headers; the client's own headers are applied after them and win. */
   headers?: HeadersInit;
+  /**
+   * The request outlives the page (fetch's `keepalive`): for a report sent while the page is
+   * leaving, which would otherwise be cancelled with it. Its body must stay small (64 KiB).
+   */
+  keepAlive?: boolean;
 }
 
 export interface ApiClient {
@@ -75,6 +80,7 @@ export function createApiClient(config: ApiClientConfig): ApiClient {
       headers,
       body: body.kind === "json" ? body.text : body.kind === "form" ? body.form : undefined,
       credentials,
+      keepalive: options.keepAlive === true,
     });
   }
 

@@ -7,10 +7,12 @@ import type { SidebarEntrySpec } from "./sidebar";
  * - "root": outside the page frame (the public screens);
  * - "frame": inside the page frame;
  * - "organization": below /organizations/$orgId, inside the frame, with no session guard;
- * - "organizationSession": below /organizations/$orgId behind the session guard.
+ * - "organizationSession": below /organizations/$orgId behind the session guard;
+ * - "organizationWindow": below /organizations/$orgId behind the session guard, without the frame
+ *   (screens that take the whole window).
  * Each route names the same parent in its own `getParentRoute`.
  */
-export type RouteSlot = "root" | "frame" | "organization" | "organizationSession";
+export type RouteSlot = "root" | "frame" | "organization" | "organizationSession" | "organizationWindow";
 
 export type FeatureRoutes = { readonly [S in RouteSlot]?: readonly AnyRoute[] };
 

@@ -90,7 +90,7 @@ TEST_P(PublicDeployment, BrowserEditionPagesCarrySecurityHeadersAndLogNoTokens) 
       const auto& policy = answer.headers["content-security-policy"];
       for (const std::string& part :
            {std::string("default-src 'self'"), std::string("connect-src 'self' ") + d.websocket,
-            std::string("img-src 'self' blob: data:"), std::string("media-src 'self' blob: data:"),
+            std::string("img-src 'self' https: blob: data:"), std::string("media-src 'self' blob: data:"),
             std::string("frame-src https://www.youtube-nocookie.com https://www.youtube.com"),
             std::string("frame-ancestors 'none'"), std::string("object-src 'none'"), std::string("base-uri 'self'")})
         EXPECT_NE(policy.find(part), std::string::npos) << part << " in " << policy;

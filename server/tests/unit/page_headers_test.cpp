@@ -33,9 +33,13 @@ TEST(PageHeaders, PolicyIsTheContractsFile) {
   }
   EXPECT_EQ(http::content_security_policy("{api-origin}", "{api-websocket}"), expected);
   EXPECT_EQ(http::content_security_policy("", ""),
-            "default-src 'self'; connect-src 'self'; img-src 'self' blob: data:; media-src 'self' blob: data:; "
+            "default-src 'self'; connect-src 'self'; img-src 'self' https: blob: data:; media-src 'self' blob: data:; "
             "frame-src https://www.youtube-nocookie.com https://www.youtube.com; frame-ancestors 'none'; "
             "object-src 'none'; base-uri 'self'");
+  // Stored pictures and videos come from the API server, wherever the pages are served from.
+  const auto elsewhere = http::content_security_policy("http://127.0.0.1:8787", "ws://127.0.0.1:8787");
+  EXPECT_NE(elsewhere.find("img-src 'self' http://127.0.0.1:8787 https: blob: data:;"), std::string::npos) << elsewhere;
+  EXPECT_NE(elsewhere.find("media-src 'self' http://127.0.0.1:8787 blob: data:;"), std::string::npos) << elsewhere;
 }
 
 TEST(PageHeaders, WebSocketOfThisServerAndHstsOnlyOverHttps) {

@@ -1,8 +1,10 @@
 import { useQuery } from "@tanstack/react-query";
+import { z } from "zod";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import type { ApiClient } from "../../lib/api/client";
 import { isApiResponseError } from "../../lib/api/errors";
-import { NOT_STAFF, type StaffProfile, staffProfileFrom } from "./staff";
+import { parseAnswer } from "../../lib/api/parse";
+import { NOT_STAFF, type StaffProfile } from "./staff";
 
 const FIVE_MINUTES = 5 * 60 * 1000;
 
@@ -10,9 +12,24 @@ export const staffKeys = {
   me: (userId: string) => ["staff-me", userId] as const,
 };
 
+// Without the flag the user is not staff; the server answers the others 403.
+const staffAnswer = z.object({
+  data: z.object({
+    isStaff: z.boolean().optional(),
+    role: z.string().nullish(),
+    areas: z.array(z.string()).optional(),
+  }),
+});
+
+/** The profile an answer of GET /api/admin/me describes; an answer of another shape is a failed call. */
+export function staffProfileFrom(answer: unknown): StaffProfile {
+  const { data } = parseAnswer(staffAnswer, answer);
+  if (data.isStaff !== true) return NOT_STAFF;
+  return { isStaff: true, role: data.role ?? null, areas: data.areas ?? [] };
+}
+
 async function fetchStaffProfile(api: ApiClient): Promise<StaffProfile> {
-  const answer = await api.get<{ data?: unknown }>("/api/admin/me");
-  return staffProfileFrom(answer?.data);
+  return staffProfileFrom(await api.get("/api/admin/me"));
 }
 
 /**
