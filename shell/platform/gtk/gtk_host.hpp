@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app_context.hpp"
+#include "client_scheme.hpp"
 #include "core.hpp"
 #include "host.hpp"
 
@@ -68,7 +69,10 @@ class GtkHost final : public Host {
   void let_through(const std::string& url) { let_through_ = url; }
 
  private:
-  friend struct HostCallbacks;
+  // The GObject callbacks of the web views and of the windows' lifetime (web_view_signals.hpp,
+  // window_lifetime.cpp) reach the host's state through the window they were connected with.
+  friend struct WebViewSignals;
+  friend struct WindowSignals;
   ShellWindow* find(const std::string& label) const;
   ShellWindow* make_window(const std::string& label, const std::string& title, int width, int height, bool decorations);
   std::string content_uri(const std::string& path) const;
@@ -85,8 +89,8 @@ class GtkHost final : public Host {
   WebKitWebContext* web_context_ = nullptr;
   std::vector<std::unique_ptr<ShellWindow>> windows_;  // creation order
   std::string origin_;
-  std::string let_through_;                                            // test build only
-  std::vector<std::pair<std::string, std::string>> response_headers_;  // on every scheme response
+  std::string let_through_;  // test build only
+  ClientScheme scheme_;      // what the shell's scheme serves: the client's files and their headers
   GThreadPool* tasks_ = nullptr;
 };
 
