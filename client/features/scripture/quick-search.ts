@@ -1,5 +1,5 @@
 import { BIBLE_BOOKS, type BibleBook } from "./books";
-import { filterBooks } from "./filterBooks";
+import { filterBooks } from "./filter-books";
 import { type ParsedReference, parseReference } from "./reference";
 
 export interface QuickSearchResult {

@@ -1,4 +1,4 @@
-import { gridMove } from "./gridMove";
+import { gridMove } from "./grid-move";
 
 describe("gridMove", () => {
   // The book grid: 66 cells, 11 wide. The chapter grid of a 50-chapter book: 9 wide.

@@ -1,5 +1,5 @@
 import { type KeyboardEvent, useEffect, useState } from "react";
-import { gridMove } from "./gridMove";
+import { gridMove } from "./grid-move";
 
 /** What each cell of a roving grid takes. */
 export interface RovingCellProps {
