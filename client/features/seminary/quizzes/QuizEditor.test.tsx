@@ -239,8 +239,14 @@ describe("quiz results", { timeout: 30_000 }, () => {
       text: "No se encontraron resultados",
     },
     {
-      name: "a failure",
-      answer: () => HttpResponse.json({ error: "No" }, { status: 403 }),
+      name: "a refusal with the server's sentence",
+      answer: () =>
+        HttpResponse.json({ error: "Solo los autores del curso ven los resultados" }, { status: 403 }),
+      text: "Solo los autores del curso ven los resultados",
+    },
+    {
+      name: "a failure without an answer",
+      answer: () => HttpResponse.error(),
       text: "Error al cargar los resultados",
     },
   ])("$name: «$text»", async ({ answer, text }) => {

@@ -1,6 +1,7 @@
 import { useQuery } from "@tanstack/react-query";
 import type { ReactNode } from "react";
 import { useApiClient } from "../../../lib/api/ApiClientContext";
+import { failureText } from "../../../lib/api/errors";
 import { Alert, StatCard, TitledCard } from "../../../ui";
 import { Badge } from "../Badge";
 import { quizResultsQuery } from "./api";
@@ -68,7 +69,8 @@ export function QuizResultsPage({ orgId, slug, quizId }: { orgId: string; slug: 
         Cargando resultados...
       </p>
     );
-  else if (results.isError) content = <Alert variant="error">Error al cargar los resultados</Alert>;
+  else if (results.isError)
+    content = <Alert variant="error">{failureText(results.error, "Error al cargar los resultados")}</Alert>;
   else if (results.data === null)
     content = <p className="py-8 text-center text-stone-500">No se encontraron resultados</p>;
   else content = <ResultsView results={results.data} />;
