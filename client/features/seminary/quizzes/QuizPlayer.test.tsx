@@ -1,3 +1,4 @@
+import { focusManager, onlineManager } from "@tanstack/react-query";
 import { act, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { HttpResponse, http } from "msw";
@@ -12,6 +13,18 @@ const ATTEMPTS = "/api/organizations/o1/quizzes/z1/attempts";
 // Learners never receive the expected answers.
 function learnerQuiz(overrides: Partial<Quiz> = {}) {
   answerGet(server, "/quizzes/z1", quiz({ status: "published", ...overrides }));
+}
+
+/** Answers every read of the quiz with `answer`, counting them. */
+function quizReads(answer: () => Response) {
+  const reads = { count: 0 };
+  server.use(
+    http.get(`${ORG_API}/quizzes/z1`, () => {
+      reads.count += 1;
+      return answer();
+    }),
+  );
+  return reads;
 }
 
 function attemptAnswering(result: AttemptResult | (() => Response | Promise<Response>)) {
@@ -132,17 +145,44 @@ describe("taking a quiz", { timeout: 30_000 }, () => {
     ]);
   });
 
-  it("shows the load error", async () => {
+  it("shows the load error after one read: the read is never retried", async () => {
     signedInToSeminary(server);
-    server.use(
-      http.get(`${ORG_API}/quizzes/z1`, () =>
-        HttpResponse.json({ error: "Cuestionario no encontrado" }, { status: 404 }),
-      ),
+    const reads = quizReads(() =>
+      HttpResponse.json({ error: "Cuestionario no encontrado" }, { status: 404 }),
     );
     renderApp("/organizations/o1/seminary/teologia/quizzes/z1");
     const alert = await screen.findByRole("alert");
     expect(alert).toHaveTextContent("Error");
     expect(alert).toHaveTextContent("Cuestionario no encontrado");
+    expect(reads.count).toBe(1);
+  });
+
+  describe("behind the learner's back", () => {
+    afterEach(() => {
+      focusManager.setFocused(undefined);
+      onlineManager.setOnline(true);
+    });
+
+    it("never reads the quiz again: not on focus, nor on reconnecting, nor after sending", async () => {
+      signedInToSeminary(server);
+      const reads = quizReads(() =>
+        HttpResponse.json({ data: quiz({ status: "published", timeLimit: 30 }) }),
+      );
+      const sent = attemptAnswering(RESULT);
+      const list = await openQuiz();
+      act(() => {
+        focusManager.setFocused(false);
+        focusManager.setFocused(true);
+        onlineManager.setOnline(false);
+        onlineManager.setOnline(true);
+      });
+      await userEvent.click(questionCard(list, 1).getByLabelText("Verdadero"));
+      await userEvent.click(screen.getByRole("button", { name: "Enviar respuestas del cuestionario" }));
+      // The attempt's round trip comes after any read the events above would have started.
+      await screen.findByRole("region", { name: "Resultados del cuestionario" });
+      expect(sent).toHaveLength(1);
+      expect(reads.count).toBe(1);
+    });
   });
 });
 
