@@ -1,12 +1,12 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { render, screen, waitFor, within } from "@testing-library/react";
+import { act, render, screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { HttpResponse, http } from "msw";
 import { useState } from "react";
 import { ApiClientContext } from "../../../lib/api/ApiClientContext";
 import { apiServer, browserClient, renderApp } from "../../../test-utils/app";
 import { deferred } from "../../../test-utils/requests";
-import { ORG_API, signedInToSeminary } from "../testing";
+import { answerGet, ORG_API, signedInToSeminary } from "../testing";
 import { ChatWidget } from "./ChatWidget";
 import type { AiConversation, AiMessage } from "./types";
 
@@ -15,15 +15,30 @@ const AT = "2026-03-05T18:30:00Z";
 
 const message = (role: string, content: string): AiMessage => ({ role, content, timestamp: AT });
 
-/** A fake assistant: conversations kept in memory, answering every question with "Fuentes: …". */
+/**
+ * A fake assistant: conversations kept in memory, answering every question with "Fuentes: …".
+ * `holdList` holds the list's answers back until the promise it is given settles.
+ */
 function assistant(initial: AiConversation[] = []) {
   const conversations = new Map(initial.map((c) => [c.id, c]));
-  const counts = { usageReads: 0, created: [] as unknown[], sent: [] as unknown[] };
+  let listHeld: Promise<void> = Promise.resolve();
+  const counts = {
+    usageReads: 0,
+    created: [] as unknown[],
+    sent: [] as unknown[],
+    conversations,
+    holdList: (until: Promise<void>) => {
+      listHeld = until;
+    },
+  };
   let used = 3;
   server.use(
-    http.get(`${ORG_API}/ai/conversations`, () =>
-      HttpResponse.json({ data: [...conversations.values()].map(({ id, title }) => ({ id, title })) }),
-    ),
+    http.get(`${ORG_API}/ai/conversations`, async () => {
+      await listHeld;
+      return HttpResponse.json({
+        data: [...conversations.values()].map(({ id, title }) => ({ id, title })),
+      });
+    }),
     http.get(`${ORG_API}/ai/conversations/:id`, ({ params }) => {
       const found = conversations.get(String(params.id));
       return found ? HttpResponse.json({ data: found }) : HttpResponse.json({ error: "No" }, { status: 404 });
@@ -61,6 +76,18 @@ function assistant(initial: AiConversation[] = []) {
   return counts;
 }
 
+/** The conversation list fails on every read; counts the reads. */
+function failingList() {
+  const reads = { count: 0 };
+  server.use(
+    http.get(`${ORG_API}/ai/conversations`, () => {
+      reads.count += 1;
+      return HttpResponse.json({ error: "No" }, { status: 500 });
+    }),
+  );
+  return reads;
+}
+
 const EXISTING: AiConversation = {
   id: "c1",
   title: "Sobre la gracia",
@@ -68,6 +95,8 @@ const EXISTING: AiConversation = {
 };
 
 const panel = () => within(screen.getByRole("complementary", { name: "Conversaciones" }));
+/** The side panel once it shows. */
+const shownPanel = async () => within(await screen.findByRole("complementary", { name: "Conversaciones" }));
 
 describe("seminary assistant page", { timeout: 30_000 }, () => {
   it("opens a conversation, asks keeping the spaces, shows the answer and deletes it", async () => {
@@ -123,16 +152,46 @@ describe("seminary assistant page", { timeout: 30_000 }, () => {
     expect(pane.getByText("Hola")).toBeInTheDocument();
   });
 
-  it("says when the conversations cannot be read", async () => {
+  it("says when the conversations cannot be read, after one read", async () => {
     signedInToSeminary(server);
     assistant();
-    server.use(
-      http.get(`${ORG_API}/ai/conversations`, () => HttpResponse.json({ error: "No" }, { status: 500 })),
-    );
+    const reads = failingList();
     renderApp("/organizations/o1/seminary/ai");
-    expect(await screen.findByRole("alert", {}, { timeout: 8000 })).toHaveTextContent(
-      "Error al cargar las conversaciones",
-    );
+    expect(await screen.findByRole("alert")).toHaveTextContent("Error al cargar las conversaciones");
+    expect(reads.count).toBe(1);
+  });
+
+  it.each([
+    {
+      name: "after the courses",
+      before: "/organizations/o1/seminary",
+      shown: () => screen.findByRole("heading", { name: "Cursos" }),
+    },
+    {
+      name: "after the general assistant, which keeps its own list",
+      before: "/organizations/o1/ai-chat",
+      shown: async () => {
+        await screen.findByText(/Inicia una conversación para preguntar sobre la Biblia/);
+        await (await shownPanel()).findByRole("button", { name: "Sobre la gracia" });
+      },
+    },
+  ])("reads the list afresh on every opening, saying so meanwhile: $name", async ({ before, shown }) => {
+    signedInToSeminary(server);
+    answerGet(server, "/courses", []);
+    const fake = assistant([EXISTING]);
+    const { history } = renderApp("/organizations/o1/seminary/ai");
+    await (await shownPanel()).findByRole("button", { name: "Sobre la gracia" });
+    act(() => history.push(before));
+    await shown();
+
+    const gate = deferred();
+    fake.holdList(gate.promise);
+    fake.conversations.set("c2", { id: "c2", title: "Sobre la fe", messages: [] });
+    act(() => history.push("/organizations/o1/seminary/ai"));
+    expect(await screen.findByText("Cargando...", { selector: "[role=status]" })).toBeInTheDocument();
+    expect(screen.queryByRole("complementary", { name: "Conversaciones" })).toBeNull();
+    gate.release();
+    expect(await (await shownPanel()).findByRole("button", { name: "Sobre la fe" })).toBeInTheDocument();
   });
 });
 
@@ -168,6 +227,19 @@ describe("general assistant page", { timeout: 30_000 }, () => {
     await waitFor(() => expect(messages.getAllByText("¿Y la fe?")).toHaveLength(1));
     await waitFor(() => expect(counts.usageReads).toBe(2));
     expect(await panel().findByRole("img", { name: "96 consultas IA restantes de 100" })).toBeInTheDocument();
+  });
+
+  it("says in the panel when the conversations cannot be read, after one read", async () => {
+    signedInToSeminary(server);
+    assistant();
+    const reads = failingList();
+    renderApp("/organizations/o1/ai-chat");
+    expect(
+      await (await shownPanel()).findByText(
+        "No se pudo cargar la información. Inténtalo de nuevo en un momento.",
+      ),
+    ).toBeInTheDocument();
+    expect(reads.count).toBe(1);
   });
 
   it("deleting the open conversation returns to the empty state", async () => {

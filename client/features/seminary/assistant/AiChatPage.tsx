@@ -8,7 +8,7 @@ import { SidePanelLayout } from "../SidePanelLayout";
 import { AiUsageBadge } from "./AiUsageBadge";
 import { AssistantWelcome } from "./AssistantWelcome";
 import {
-  conversationsQuery,
+  openingConversationsQuery,
   useAsk,
   useCreateConversation,
   useDeleteConversation,
@@ -21,8 +21,8 @@ import type { AiConversation } from "./types";
 /** The seminary's assistant: conversations about the courses, held only while the page is shown. */
 export function AiChatPage({ orgId }: { orgId: string }) {
   const api = useApiClient();
-  // Read again on every visit, whatever another page left in the cache.
-  const list = useQuery({ ...conversationsQuery(api, orgId), refetchOnMount: "always" });
+  // Read afresh on every visit, whatever another page left in the cache.
+  const list = useQuery(openingConversationsQuery(api, orgId));
   const [open, setOpen] = useState<AiConversation | null>(null);
   const [error, setError] = useState<string | null>(null);
   const create = useCreateConversation(orgId);

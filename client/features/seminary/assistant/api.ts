@@ -3,7 +3,7 @@ import { z } from "zod";
 import { useApiClient } from "../../../lib/api/ApiClientContext";
 import type { ApiClient } from "../../../lib/api/client";
 import { parseAnswer } from "../../../lib/api/parse";
-import { loadAfreshOnEveryOpening } from "../../../lib/api/read-policies";
+import { loadAfreshOnEveryOpening, noRetry } from "../../../lib/api/read-policies";
 import { organizationPath } from "../../organizations";
 import { seminaryKeys } from "../keys";
 import {
@@ -15,8 +15,15 @@ import {
   sendResultSchema,
 } from "./types";
 
+// Nothing the assistant reads is retried: a failed read is reported as it is (`noRetry`).
+
 export const assistantKeys = {
   conversationList: (orgId: string) => [...seminaryKeys.organization(orgId), "ai-conversations"] as const,
+  /**
+   * The seminary page's own copy of the list, below the shared one: whatever reads the list again
+   * reads this copy too, while the page drops it on leaving, whatever the shared entry holds.
+   */
+  openingConversationList: (orgId: string) => [...assistantKeys.conversationList(orgId), "opening"] as const,
   conversation: (orgId: string, conversationId: string) =>
     [...seminaryKeys.organization(orgId), "ai-conversation", conversationId] as const,
   usage: (orgId: string) => [...seminaryKeys.organization(orgId), "ai-usage"] as const,
@@ -31,10 +38,26 @@ const conversationAnswer = z.object({ data: aiConversationSchema });
 const sendAnswer = z.object({ data: sendResultSchema });
 const usageAnswer = z.object({ data: aiUsageSchema.nullish() });
 
+async function fetchConversations(api: ApiClient, orgId: string) {
+  return parseAnswer(conversationsAnswer, await api.get(conversationsPath(orgId))).data;
+}
+
+/** The conversation list as the general page holds it: in the shared cache. */
 export function conversationsQuery(api: ApiClient, orgId: string) {
   return queryOptions({
     queryKey: assistantKeys.conversationList(orgId),
-    queryFn: async () => parseAnswer(conversationsAnswer, await api.get(conversationsPath(orgId))).data,
+    queryFn: () => fetchConversations(api, orgId),
+    ...noRetry,
+  });
+}
+
+/** The conversation list as the seminary page holds it: only while shown, read on every opening. */
+export function openingConversationsQuery(api: ApiClient, orgId: string) {
+  return queryOptions({
+    queryKey: assistantKeys.openingConversationList(orgId),
+    queryFn: () => fetchConversations(api, orgId),
+    ...loadAfreshOnEveryOpening,
+    ...noRetry,
   });
 }
 
@@ -43,6 +66,7 @@ export function conversationQuery(api: ApiClient, orgId: string, conversationId:
     queryKey: assistantKeys.conversation(orgId, conversationId),
     queryFn: async () =>
       parseAnswer(conversationAnswer, await api.get(conversationPath(orgId, conversationId))).data,
+    ...noRetry,
   });
 }
 
@@ -53,6 +77,7 @@ export function usageQuery(api: ApiClient, orgId: string) {
     queryFn: async () =>
       parseAnswer(usageAnswer, await api.get(`${organizationPath(orgId)}/ai/usage`)).data ?? null,
     ...loadAfreshOnEveryOpening,
+    ...noRetry,
     // Going from one assistant page to the other keeps the entry alive, and the seminary page does
     // not reread it after a question: each badge that appears reads again.
     refetchOnMount: "always",
