@@ -32,6 +32,15 @@ module.exports = {
       to: { path: "^app/" },
     },
     {
+      name: "test-helpers-in-tests-only",
+      comment:
+        "The fake server (msw), test-utils/ and the features' testing.ts serve the tests: only a " +
+        "*.test.ts(x) file imports them (and those helpers one another), so none reaches the product.",
+      severity: "error",
+      from: { pathNot: ["\\.test\\.tsx?$", "^test-utils/", "(^|/)testing\\.ts$"] },
+      to: { path: ["^test-utils/", "(^|/)testing\\.ts$", "(^|/)node_modules/msw/"] },
+    },
+    {
       name: "no-circular",
       comment: "Modules depend one way only.",
       severity: "error",

@@ -3,7 +3,8 @@ import { screen, waitFor } from "@testing-library/react";
 import { HttpResponse, http } from "msw";
 import { organizationWindowRoute } from "../features/organizations";
 import { API, apiServer, renderApp } from "../test-utils/app";
-import { deferred, organization, signedInWith } from "../test-utils/organizations";
+import { organization, signedInWith } from "../test-utils/organizations";
+import { deferred } from "../test-utils/requests";
 
 const server = apiServer();
 

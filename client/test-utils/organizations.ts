@@ -19,13 +19,6 @@ export function organization(overrides: Partial<Organization> & Pick<Organizatio
   };
 }
 
-/** A request the fake server received: method, path and JSON body (if any). */
-export interface Received {
-  method: string;
-  path: string;
-  body: unknown;
-}
-
 /**
  * A signed-in session whose organization list is `orgs` (read on every call, so a test can
  * change it), with the frame's own calls answered. Returns how often the list was fetched.
@@ -47,35 +40,4 @@ export function signedInWith(server: SetupServer, orgs: () => Organization[]) {
     ws.link("ws://*/api/ws").addEventListener("connection", () => {}),
   );
   return counts;
-}
-
-/** Records every request to the given method and path pattern, answering with `answer`. */
-export function record(
-  server: SetupServer,
-  method: "post" | "patch" | "delete",
-  path: string,
-  answer: () => Response | Promise<Response>,
-): Received[] {
-  const received: Received[] = [];
-  server.use(
-    http[method](`${API}${path}`, async ({ request }) => {
-      const text = await request.text();
-      received.push({
-        method: request.method,
-        path: new URL(request.url).pathname,
-        body: text ? JSON.parse(text) : undefined,
-      });
-      return answer();
-    }),
-  );
-  return received;
-}
-
-/** A promise a test resolves when it chooses, to hold an answer back. */
-export function deferred() {
-  let release: () => void = () => {};
-  const promise = new Promise<void>((resolve) => {
-    release = resolve;
-  });
-  return { promise, release };
 }

@@ -4,7 +4,7 @@ import { Button } from "../../ui/Button";
 import { Input } from "../../ui/Input";
 import { useAuth } from "./AuthContext";
 import { AuthHeading, AuthLayout, authLinkClass } from "./AuthLayout";
-import { useAuthForm } from "./useAuthForm";
+import { useAuthForm } from "./use-auth-form";
 import { validateLogin } from "./validation";
 
 export function LoginPage() {

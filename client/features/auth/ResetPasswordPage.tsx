@@ -5,7 +5,7 @@ import { Button } from "../../ui/Button";
 import { Input } from "../../ui/Input";
 import { AuthHeading, AuthLayout, BackToLogin } from "./AuthLayout";
 import { authApi } from "./api";
-import { useAuthForm } from "./useAuthForm";
+import { useAuthForm } from "./use-auth-form";
 import { validateResetPassword } from "./validation";
 
 export function ResetPasswordPage({ token }: { token: string }) {

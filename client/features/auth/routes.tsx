@@ -65,9 +65,11 @@ const resetPasswordRoute = createRoute({
 const verifyEmailRoute = createRoute({
   getParentRoute: () => rootRoute,
   path: "/verify-email/$token",
+  // Another link verifies afresh.
+  remountDeps: ({ params }) => params,
   component: function VerifyEmailRoute() {
     const { token } = verifyEmailRoute.useParams();
-    return <VerifyEmailPage key={token} token={token} />;
+    return <VerifyEmailPage token={token} />;
   },
 });
 

@@ -2,23 +2,12 @@ import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { HttpResponse, http } from "msw";
 import { API, apiServer, renderApp, shellClient, user } from "../../test-utils/app";
+import { record } from "../../test-utils/requests";
 
 const server = apiServer();
 
 const signedOut = () => HttpResponse.json({ error: "No autenticado" }, { status: 401 });
 const authAnswer = (accessToken = "access-1") => HttpResponse.json({ data: { accessToken, user } });
-
-/** Records every request body sent to `path`, answering with `answer`. */
-function recordPosts(path: string, answer: () => Response) {
-  const bodies: unknown[] = [];
-  server.use(
-    http.post(`${API}${path}`, async ({ request }) => {
-      bodies.push(await request.json());
-      return answer();
-    }),
-  );
-  return bodies;
-}
 
 beforeEach(() => {
   localStorage.clear();
@@ -62,7 +51,7 @@ describe("RegisterPage", () => {
       [null, null, "Ingresa un correo electrónico válido", null, "Las contraseñas no coinciden"],
     ],
   ])("with %s shows the first failing rule per field and sends nothing", async (_case, values, messages) => {
-    const bodies = recordPosts("/api/auth/register", () => authAnswer());
+    const sent = record(server, "post", "/api/auth/register", () => authAnswer());
     renderApp("/register");
     await screen.findByRole("heading", { name: "Crear cuenta" });
     for (const [index, label] of LABELS.entries()) await fill(label, values[index] ?? "");
@@ -71,11 +60,11 @@ describe("RegisterPage", () => {
     LABELS.forEach((label, index) => {
       expect(noteOf(label), label).toBe(messages[index]);
     });
-    expect(bodies).toEqual([]);
+    expect(sent.map((request) => request.body)).toEqual([]);
   });
 
   it("sends the four fields, not the confirmation, and lands on the dashboard", async () => {
-    const bodies = recordPosts("/api/auth/register", () => authAnswer());
+    const sent = record(server, "post", "/api/auth/register", () => authAnswer());
     const { history } = renderApp("/register");
     await screen.findByRole("heading", { name: "Crear cuenta" });
     for (const [index, label] of LABELS.entries()) {
@@ -85,7 +74,7 @@ describe("RegisterPage", () => {
 
     expect(await screen.findByText("Hola, Ana.")).toBeInTheDocument();
     expect(history.location.pathname).toBe("/dashboard");
-    expect(bodies).toEqual([
+    expect(sent.map((request) => request.body)).toEqual([
       { firstName: "Ana", lastName: "López", email: "ana@example.com", password: "secreta123" },
     ]);
   });
@@ -100,7 +89,7 @@ describe("LoginPage", () => {
   }
 
   it("shows the server's sentence for wrong credentials, keeps the fields, and typing clears the banner", async () => {
-    recordPosts("/api/auth/login", () =>
+    record(server, "post", "/api/auth/login", () =>
       HttpResponse.json({ error: "Credenciales inválidas" }, { status: 401 }),
     );
     renderApp("/login");
@@ -116,7 +105,7 @@ describe("LoginPage", () => {
   });
 
   it("falls back to the status sentence for a 401 without text", async () => {
-    recordPosts("/api/auth/login", () => new HttpResponse(null, { status: 401 }));
+    record(server, "post", "/api/auth/login", () => new HttpResponse(null, { status: 401 }));
     renderApp("/login");
     await submitLogin("ana@example.com", "equivocada");
     expect(await screen.findByRole("alert")).toHaveTextContent("Correo electrónico o contraseña incorrectos");
@@ -141,11 +130,13 @@ describe("LoginPage", () => {
   });
 
   it("signs in and goes to the dashboard; then /login sends back there", async () => {
-    const bodies = recordPosts("/api/auth/login", () => authAnswer());
+    const sent = record(server, "post", "/api/auth/login", () => authAnswer());
     const { history } = renderApp("/login");
     await submitLogin("ana@example.com", "secreta123");
     expect(await screen.findByText("Hola, Ana.")).toBeInTheDocument();
-    expect(bodies).toEqual([{ email: "ana@example.com", password: "secreta123" }]);
+    expect(sent.map((request) => request.body)).toEqual([
+      { email: "ana@example.com", password: "secreta123" },
+    ]);
 
     history.push("/login");
     await waitFor(() => expect(history.location.pathname).toBe("/dashboard"));
@@ -218,7 +209,9 @@ describe("session at start", () => {
 
 describe("ForgotPasswordPage", () => {
   it("replaces the form with the notice once the link is requested", async () => {
-    const bodies = recordPosts("/api/auth/forgot-password", () => HttpResponse.json({ data: { ok: true } }));
+    const sent = record(server, "post", "/api/auth/forgot-password", () =>
+      HttpResponse.json({ data: { ok: true } }),
+    );
     renderApp("/forgot-password");
     await screen.findByRole("heading", { name: "Recuperar contraseña" });
     await userEvent.click(screen.getByRole("button", { name: "Enviar enlace de recuperación" }));
@@ -233,20 +226,25 @@ describe("ForgotPasswordPage", () => {
     );
     expect(screen.queryByLabelText("Correo electrónico")).not.toBeInTheDocument();
     expect(screen.getByRole("link", { name: "Volver a iniciar sesión" })).toHaveAttribute("href", "/login");
-    expect(bodies).toEqual([{ email: "ana@example.com" }]);
+    expect(sent.map((request) => request.body)).toEqual([{ email: "ana@example.com" }]);
   });
 });
 
 describe("ResetPasswordPage", () => {
   it("sends the route's token with the new password and shows the notice without signing in", async () => {
-    const bodies = recordPosts("/api/auth/reset-password", () => new HttpResponse(null, { status: 204 }));
+    const sent = record(
+      server,
+      "post",
+      "/api/auth/reset-password",
+      () => new HttpResponse(null, { status: 204 }),
+    );
     const { api } = renderApp("/reset-password/tok-123");
     await screen.findByRole("heading", { name: "Restablecer contraseña" });
     await fill("Nueva contraseña", "abc");
     await userEvent.click(screen.getByRole("button", { name: "Restablecer contraseña" }));
     expect(noteOf("Nueva contraseña")).toBe("La contraseña debe tener al menos 8 caracteres");
     expect(noteOf("Confirmar contraseña")).toBe("Confirma tu contraseña");
-    expect(bodies).toEqual([]);
+    expect(sent.map((request) => request.body)).toEqual([]);
 
     await fill("Nueva contraseña", "defghijk");
     await fill("Confirmar contraseña", "abcdefghijk");
@@ -258,12 +256,12 @@ describe("ResetPasswordPage", () => {
       "Tu contraseña ha sido actualizada correctamente. Ya puedes iniciar sesión con tu nueva contraseña.",
     );
     expect(screen.getByRole("link", { name: "Ir a iniciar sesión" })).toBeInTheDocument();
-    expect(bodies).toEqual([{ token: "tok-123", password: "abcdefghijk" }]);
+    expect(sent.map((request) => request.body)).toEqual([{ token: "tok-123", password: "abcdefghijk" }]);
     expect(api.getAccessToken()).toBeNull();
   });
 
   it("shows the server's sentence for a spent link", async () => {
-    recordPosts("/api/auth/reset-password", () =>
+    record(server, "post", "/api/auth/reset-password", () =>
       HttpResponse.json({ error: "El enlace no es válido o ha expirado" }, { status: 400 }),
     );
     renderApp("/reset-password/old");

@@ -2,7 +2,8 @@ import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { HttpResponse, http } from "msw";
 import { API, apiServer, renderApp } from "../../test-utils/app";
-import { deferred, organization, record, signedInWith } from "../../test-utils/organizations";
+import { organization, signedInWith } from "../../test-utils/organizations";
+import { deferred, record } from "../../test-utils/requests";
 import { openPaymentPage } from "./payment-page";
 import type { Subscription } from "./types";
 

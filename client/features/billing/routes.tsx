@@ -8,9 +8,11 @@ const BillingPage = lazyRouteComponent(() => import("./BillingPage"), "BillingPa
 const billingRoute = createRoute({
   getParentRoute: () => organizationSessionRoute,
   path: "billing",
+  // Another organization's billing is a new opening.
+  remountDeps: ({ params }) => params,
   component: function BillingRoute() {
     const { orgId } = billingRoute.useParams();
-    return <BillingPage key={orgId} orgId={orgId} />;
+    return <BillingPage orgId={orgId} />;
   },
 });
 

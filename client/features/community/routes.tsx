@@ -1,4 +1,4 @@
-import { createRoute } from "@tanstack/react-router";
+import { createRoute, Outlet } from "@tanstack/react-router";
 import { NotFoundPage } from "../../ui";
 import { FeatureGate, organizationRoute } from "../organizations";
 
@@ -6,23 +6,27 @@ import { FeatureGate, organizationRoute } from "../organizations";
 // members to the dashboard. The conversations screen replaces the component when it lands;
 // until then members of an organization with chat get the not-found page there. They need no
 // session: signed out, there is no current organization and the guard shows nothing.
-function ChatRow() {
-  return (
-    <FeatureGate feature="chat">
-      <NotFoundPage />
-    </FeatureGate>
-  );
-}
+const chatGateRoute = createRoute({
+  getParentRoute: () => organizationRoute,
+  id: "chat-gate",
+  component: function ChatGate() {
+    return (
+      <FeatureGate feature="chat">
+        <Outlet />
+      </FeatureGate>
+    );
+  },
+});
 
 const chatRoute = createRoute({
-  getParentRoute: () => organizationRoute,
+  getParentRoute: () => chatGateRoute,
   path: "chat",
-  component: ChatRow,
+  component: NotFoundPage,
 });
 const chatConversationRoute = createRoute({
-  getParentRoute: () => organizationRoute,
+  getParentRoute: () => chatGateRoute,
   path: "chat/$conversationId",
-  component: ChatRow,
+  component: NotFoundPage,
 });
 
-export const communityRoutes = [chatRoute, chatConversationRoute] as const;
+export const communityRoutes = [chatGateRoute.addChildren([chatRoute, chatConversationRoute])] as const;

@@ -3,7 +3,8 @@ import userEvent from "@testing-library/user-event";
 import { HttpResponse, http } from "msw";
 import { FEATURE_DEFAULTS, type FeatureMap } from "../../lib/contract/features";
 import { API, apiServer, renderApp } from "../../test-utils/app";
-import { organization, record, signedInWith } from "../../test-utils/organizations";
+import { organization, signedInWith } from "../../test-utils/organizations";
+import { record } from "../../test-utils/requests";
 import type { Member } from "./types";
 
 const server = apiServer();

@@ -2,7 +2,8 @@ import { screen, waitFor, within } from "@testing-library/react";
 import userEvent from "@testing-library/user-event";
 import { HttpResponse } from "msw";
 import { apiServer, renderApp } from "../../test-utils/app";
-import { organization, record, signedInWith } from "../../test-utils/organizations";
+import { organization, signedInWith } from "../../test-utils/organizations";
+import { record } from "../../test-utils/requests";
 import type { Organization } from "./types";
 
 const server = apiServer();

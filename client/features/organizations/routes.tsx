@@ -20,9 +20,11 @@ const organizationsRoute = createRoute({
 const settingsRoute = createRoute({
   getParentRoute: () => organizationSessionRoute,
   path: "settings",
+  // Another organization's settings are a new opening.
+  remountDeps: ({ params }) => params,
   component: function SettingsRoute() {
     const { orgId } = settingsRoute.useParams();
-    return <OrganizationSettingsPage key={orgId} orgId={orgId} />;
+    return <OrganizationSettingsPage orgId={orgId} />;
   },
 });
 

@@ -3,6 +3,7 @@ import userEvent from "@testing-library/user-event";
 import { HttpResponse, http, ws } from "msw";
 import { APPEARANCE_KEY } from "../../lib/appearance/appearance";
 import { API, apiServer, renderApp, user } from "../../test-utils/app";
+import { record } from "../../test-utils/requests";
 
 const server = apiServer();
 
@@ -40,17 +41,6 @@ function profileReads(...answers: (() => Response)[]) {
     }),
   );
   return { count: () => reads };
-}
-
-function recordPatches(path: string, answer: () => Response) {
-  const bodies: unknown[] = [];
-  server.use(
-    http.patch(`${API}${path}`, async ({ request }) => {
-      bodies.push(await request.json());
-      return answer();
-    }),
-  );
-  return bodies;
 }
 
 /** The screen itself, without the sidebar (which shows the user too). */
@@ -94,7 +84,7 @@ describe("ProfilePage", () => {
       () => HttpResponse.json({ error: "Falla" }, { status: 500 }),
       () => HttpResponse.json({ data: { ...profile, firstName: "Eva", lastName: "Ruiz", bio: null } }),
     );
-    const bodies = recordPatches("/api/users/me", () => HttpResponse.json({ data: profile }));
+    const sent = record(server, "patch", "/api/users/me", () => HttpResponse.json({ data: profile }));
     renderApp("/profile");
     const info = await waitFor(() => card("Informacion personal"), { timeout: 5000 });
     expect(info.getByRole("alert")).toHaveTextContent("No se pudo cargar el perfil");
@@ -109,7 +99,9 @@ describe("ProfilePage", () => {
 
     expect(await info.findByText("Perfil actualizado correctamente")).toBeInTheDocument();
     expect(info.queryByText("No se pudo cargar el perfil")).not.toBeInTheDocument();
-    expect(bodies).toEqual([{ firstName: "Eva", lastName: "Ruiz", phone: null, bio: null }]);
+    expect(sent.map((request) => request.body)).toEqual([
+      { firstName: "Eva", lastName: "Ruiz", phone: null, bio: null },
+    ]);
     expect(reads.count()).toBe(3);
     expect(screen.getByText("Miembro desde 5 de marzo de 2025")).toBeInTheDocument();
   });
@@ -119,7 +111,7 @@ describe("ProfilePage", () => {
       () => HttpResponse.json({ data: profile }),
       () => HttpResponse.json({ data: { ...profile, firstName: "Ana María", bio: null } }),
     );
-    const bodies = recordPatches("/api/users/me", () => HttpResponse.json({ data: profile }));
+    const sent = record(server, "patch", "/api/users/me", () => HttpResponse.json({ data: profile }));
     renderApp("/profile");
     await screen.findByText("Miembro desde 5 de marzo de 2025");
     const info = card("Informacion personal");
@@ -134,7 +126,7 @@ describe("ProfilePage", () => {
     await userEvent.type(info.getByLabelText("Nombre"), "Ana María ");
     await userEvent.click(save);
     expect(info.getByRole("alert")).toHaveTextContent("El apellido es requerido");
-    expect(bodies).toEqual([]);
+    expect(sent.map((request) => request.body)).toEqual([]);
 
     await userEvent.type(info.getByLabelText("Apellido"), " López");
     await userEvent.clear(info.getByLabelText("Biografia"));
@@ -142,7 +134,9 @@ describe("ProfilePage", () => {
     await userEvent.click(save);
 
     expect(await info.findByRole("alert")).toHaveTextContent("Perfil actualizado correctamente");
-    expect(bodies).toEqual([{ firstName: "Ana María", lastName: "López", phone: "555 0100", bio: null }]);
+    expect(sent.map((request) => request.body)).toEqual([
+      { firstName: "Ana María", lastName: "López", phone: "555 0100", bio: null },
+    ]);
     expect(reads.count()).toBe(2);
     expect(await screen.findByText("Ana María López")).toBeInTheDocument();
     expect(info.getByLabelText("Biografia")).toHaveValue("");
@@ -150,7 +144,7 @@ describe("ProfilePage", () => {
 
   it("shows its failure text when the save is refused and keeps what was typed", async () => {
     profileReads(() => HttpResponse.json({ data: profile }));
-    recordPatches("/api/users/me", () =>
+    record(server, "patch", "/api/users/me", () =>
       HttpResponse.json({ error: "La biografía no puede superar 500 caracteres" }, { status: 400 }),
     );
     renderApp("/profile");
@@ -215,24 +209,26 @@ describe("password card", () => {
   }
 
   it("checks in order, sends nothing until valid, then clears the three fields", async () => {
-    const bodies = recordPatches("/api/users/me/password", () => HttpResponse.json({ data: null }));
+    const sent = record(server, "patch", "/api/users/me/password", () => HttpResponse.json({ data: null }));
     const { pw, fill } = await openPasswordCard();
     expect(pw.getByLabelText("Nueva contrasena")).toHaveAttribute("placeholder", "Minimo 8 caracteres");
 
     await fill("actual-123", "1234567", "1234567");
     expect(pw.getByRole("alert")).toHaveTextContent("La nueva contrasena debe tener al menos 8 caracteres");
-    expect(bodies).toEqual([]);
+    expect(sent.map((request) => request.body)).toEqual([]);
 
     await fill("actual-123", "nueva-clave", "nueva-clave");
     expect(await pw.findByText("Contrasena actualizada correctamente")).toBeInTheDocument();
-    expect(bodies).toEqual([{ currentPassword: "actual-123", newPassword: "nueva-clave" }]);
+    expect(sent.map((request) => request.body)).toEqual([
+      { currentPassword: "actual-123", newPassword: "nueva-clave" },
+    ]);
     for (const label of ["Contrasena actual", "Nueva contrasena", "Confirmar nueva contrasena"]) {
       expect(pw.getByLabelText(label)).toHaveValue("");
     }
   });
 
   it("on a wrong current password shows its sentence, keeps the fields and the session", async () => {
-    recordPatches("/api/users/me/password", () =>
+    record(server, "patch", "/api/users/me/password", () =>
       HttpResponse.json({ error: "La contraseña actual no es correcta" }, { status: 400 }),
     );
     const { pw, fill } = await openPasswordCard();

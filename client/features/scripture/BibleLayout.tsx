@@ -7,7 +7,7 @@ import { versionsQuery } from "./api";
 import { ReaderVersionProvider, useReaderVersion } from "./ReaderVersionContext";
 import { SearchInput } from "./SearchInput";
 import { AMBER_ON_PALE } from "./tones";
-import { useWideWindow } from "./useWideWindow";
+import { useWideWindow } from "./use-wide-window";
 import { DEFAULT_PRIMARY_VERSION, startingVersion } from "./versions";
 
 interface SubNavLinkProps {

@@ -1,7 +1,7 @@
 import { type KeyboardEvent, useState } from "react";
-import { quickSearch, referenceLine } from "./quickSearch";
+import { quickSearch, referenceLine } from "./quick-search";
 import { AMBER_FILL } from "./tones";
-import { useWideWindow } from "./useWideWindow";
+import { useWideWindow } from "./use-wide-window";
 
 const MAX_ROWS = 8;
 

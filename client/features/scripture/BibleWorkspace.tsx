@@ -5,8 +5,8 @@ import { getBookById } from "./books";
 import { ChapterGrid, VerseGrid } from "./NumberGrid";
 import { PeriodicTableGrid } from "./PeriodicTableGrid";
 import { ReadingPane } from "./ReadingPane";
-import { useReadingVersions } from "./useReadingVersions";
-import { useWideWindow } from "./useWideWindow";
+import { useReadingVersions } from "./use-reading-versions";
+import { useWideWindow } from "./use-wide-window";
 
 type Panel = "navigation" | "reading";
 

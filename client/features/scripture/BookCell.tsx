@@ -1,5 +1,5 @@
 import { type BibleBook, BOOK_CATEGORIES } from "./books";
-import type { RovingCellProps } from "./useRovingGrid";
+import type { RovingCellProps } from "./use-roving-grid";
 
 // A tile of a grid that moves the focus with the arrows takes that grid's cell props.
 interface BookCellProps extends Partial<RovingCellProps> {

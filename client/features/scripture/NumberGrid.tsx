@@ -1,5 +1,5 @@
 import { AMBER_FILL } from "./tones";
-import { useRovingGrid } from "./useRovingGrid";
+import { useRovingGrid } from "./use-roving-grid";
 
 // Written out whole so that the style sheet generator finds them.
 const COLUMN_CLASSES = { 7: "grid-cols-7", 9: "grid-cols-9" } as const;

@@ -1,6 +1,6 @@
 import { BookCell } from "./BookCell";
 import { BIBLE_BOOKS, BOOK_CATEGORIES, BOOK_CATEGORY_KEYS } from "./books";
-import { useRovingGrid } from "./useRovingGrid";
+import { useRovingGrid } from "./use-roving-grid";
 
 const COLUMNS = 11;
 

@@ -6,8 +6,8 @@ import { chapterQuery } from "./api";
 import { CrossReferencePanel } from "./CrossReferencePanel";
 import { ParallelColumn } from "./ParallelColumn";
 import { AMBER_FILL, AMBER_TEXT } from "./tones";
-import type { ReadingVersions } from "./useReadingVersions";
-import { useWideWindow } from "./useWideWindow";
+import type { ReadingVersions } from "./use-reading-versions";
+import { useWideWindow } from "./use-wide-window";
 import { VerseText } from "./VerseText";
 import { VersionSelector } from "./VersionSelector";
 

@@ -11,7 +11,7 @@ export {
   type BookCategoryInfo,
   getBookById,
 } from "./books";
-export { filterBooks } from "./filterBooks";
+export { filterBooks } from "./filter-books";
 export {
   findReferences,
   normalizeBookKey,

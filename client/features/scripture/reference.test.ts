@@ -1,6 +1,6 @@
 import { BOOK_ALIASES } from "./aliases";
 import { BIBLE_BOOKS, getBookById } from "./books";
-import { filterBooks } from "./filterBooks";
+import { filterBooks } from "./filter-books";
 import { findReferences, normalizeBookKey, type ParsedReference, parseReference } from "./reference";
 
 describe("book and alias tables", () => {

@@ -1,4 +1,4 @@
-import { quickSearch, referenceLine } from "./quickSearch";
+import { quickSearch, referenceLine } from "./quick-search";
 import type { BibleVersion } from "./types";
 import { startingVersion, versionLabel } from "./versions";
 

@@ -1,17 +1,11 @@
 import type { FeatureManifest } from "../../lib/manifest/manifest";
 import { seminaryRoutes } from "./routes";
 
-export {
-  type CourseList,
-  courseQuery,
-  coursesQuery,
-  findCourseBySlug,
-  lessonQuizzesQuery,
-} from "./api";
-export { ChatWidget, type ChatWidgetProps } from "./ChatWidget";
-export { coursePagePath, seminaryPath } from "./paths";
-export { STATUS_CHOICES, statusLabel } from "./status";
-export type { Course, CourseModule, CourseStatus, CourseSummary, Lesson } from "./types";
+export { ChatWidget, type ChatWidgetProps } from "./assistant/ChatWidget";
+export { type CourseList, courseQuery, coursesQuery, findCourseBySlug } from "./courses/api";
+export { STATUS_CHOICES, statusLabel } from "./courses/status";
+export type { Course, CourseModule, CourseStatus, CourseSummary, Lesson } from "./courses/types";
+export { lessonQuizzesQuery } from "./quizzes/api";
 
 /** Courses, lessons, quizzes and the AI assistant. */
 export const seminaryManifest = {

@@ -1,119 +1,118 @@
-import { createRoute, lazyRouteComponent } from "@tanstack/react-router";
+import { createRoute, lazyRouteComponent, Outlet } from "@tanstack/react-router";
 import { FeatureGate, organizationSessionRoute } from "../organizations";
 
 // Screens load on first visit, so the sign-in screen's script carries none of them.
-const CoursesPage = lazyRouteComponent(() => import("./CoursesPage"), "CoursesPage");
-const CourseDetailPage = lazyRouteComponent(() => import("./CourseDetailPage"), "CourseDetailPage");
-const QuizTakePage = lazyRouteComponent(() => import("./QuizTakePage"), "QuizTakePage");
-const QuizEditorPage = lazyRouteComponent(() => import("./QuizEditorPage"), "QuizEditorPage");
-const QuizResultsPage = lazyRouteComponent(() => import("./QuizResultsPage"), "QuizResultsPage");
-const AiChatPage = lazyRouteComponent(() => import("./AiChatPage"), "AiChatPage");
+const CoursesPage = lazyRouteComponent(() => import("./courses/CoursesPage"), "CoursesPage");
+const CourseDetailPage = lazyRouteComponent(() => import("./courses/CourseDetailPage"), "CourseDetailPage");
+const QuizTakePage = lazyRouteComponent(() => import("./quizzes/QuizTakePage"), "QuizTakePage");
+const QuizEditorPage = lazyRouteComponent(() => import("./quizzes/QuizEditorPage"), "QuizEditorPage");
+const QuizResultsPage = lazyRouteComponent(() => import("./quizzes/QuizResultsPage"), "QuizResultsPage");
+const AiChatPage = lazyRouteComponent(() => import("./assistant/AiChatPage"), "AiChatPage");
 const AiChatStandalonePage = lazyRouteComponent(
-  () => import("./AiChatStandalonePage"),
+  () => import("./assistant/AiChatStandalonePage"),
   "AiChatStandalonePage",
 );
 
-// Every screen is keyed by its parameters: opening another course, quiz or organization starts
-// the screen afresh, as each opening does.
-
-const coursesRoute = createRoute({
+// Each feature's screens hang below one pathless route that carries its gate.
+const seminaryGateRoute = createRoute({
   getParentRoute: () => organizationSessionRoute,
-  path: "seminary",
-  component: function CoursesRoute() {
-    const { orgId } = coursesRoute.useParams();
+  id: "seminary-gate",
+  component: function SeminaryGate() {
     return (
       <FeatureGate feature="seminary">
-        <CoursesPage key={orgId} orgId={orgId} />
+        <Outlet />
       </FeatureGate>
     );
+  },
+});
+
+const assistantGateRoute = createRoute({
+  getParentRoute: () => organizationSessionRoute,
+  id: "assistant-gate",
+  component: function AssistantGate() {
+    return (
+      <FeatureGate feature="aiAssistant">
+        <Outlet />
+      </FeatureGate>
+    );
+  },
+});
+
+// Every screen starts afresh when its parameters change: opening another course, quiz or
+// organization is a new opening. A quiz screen is the quiz's, whichever course slug leads to it.
+
+const coursesRoute = createRoute({
+  getParentRoute: () => seminaryGateRoute,
+  path: "seminary",
+  remountDeps: ({ params }) => params,
+  component: function CoursesRoute() {
+    const { orgId } = coursesRoute.useParams();
+    return <CoursesPage orgId={orgId} />;
   },
 });
 
 // A fixed segment: it wins over a course slug.
 const seminaryAssistantRoute = createRoute({
-  getParentRoute: () => organizationSessionRoute,
+  getParentRoute: () => assistantGateRoute,
   path: "seminary/ai",
+  remountDeps: ({ params }) => params,
   component: function SeminaryAssistantRoute() {
     const { orgId } = seminaryAssistantRoute.useParams();
-    return (
-      <FeatureGate feature="aiAssistant">
-        <AiChatPage key={orgId} orgId={orgId} />
-      </FeatureGate>
-    );
+    return <AiChatPage orgId={orgId} />;
   },
 });
 
 const courseRoute = createRoute({
-  getParentRoute: () => organizationSessionRoute,
+  getParentRoute: () => seminaryGateRoute,
   path: "seminary/$courseSlug",
+  remountDeps: ({ params }) => params,
   component: function CourseRoute() {
     const { orgId, courseSlug } = courseRoute.useParams();
-    return (
-      <FeatureGate feature="seminary">
-        <CourseDetailPage key={`${orgId}/${courseSlug}`} orgId={orgId} slug={courseSlug} />
-      </FeatureGate>
-    );
+    return <CourseDetailPage orgId={orgId} slug={courseSlug} />;
   },
 });
 
 const quizTakeRoute = createRoute({
-  getParentRoute: () => organizationSessionRoute,
+  getParentRoute: () => seminaryGateRoute,
   path: "seminary/$courseSlug/quizzes/$quizId",
+  remountDeps: ({ params: { orgId, quizId } }) => ({ orgId, quizId }),
   component: function QuizTakeRoute() {
     const { orgId, courseSlug, quizId } = quizTakeRoute.useParams();
-    return (
-      <FeatureGate feature="seminary">
-        <QuizTakePage key={`${orgId}/${quizId}`} orgId={orgId} slug={courseSlug} quizId={quizId} />
-      </FeatureGate>
-    );
+    return <QuizTakePage orgId={orgId} slug={courseSlug} quizId={quizId} />;
   },
 });
 
 const quizEditRoute = createRoute({
-  getParentRoute: () => organizationSessionRoute,
+  getParentRoute: () => seminaryGateRoute,
   path: "seminary/$courseSlug/quizzes/$quizId/edit",
+  remountDeps: ({ params: { orgId, quizId } }) => ({ orgId, quizId }),
   component: function QuizEditRoute() {
     const { orgId, courseSlug, quizId } = quizEditRoute.useParams();
-    return (
-      <FeatureGate feature="seminary">
-        <QuizEditorPage key={`${orgId}/${quizId}`} orgId={orgId} slug={courseSlug} quizId={quizId} />
-      </FeatureGate>
-    );
+    return <QuizEditorPage orgId={orgId} slug={courseSlug} quizId={quizId} />;
   },
 });
 
 const quizResultsRoute = createRoute({
-  getParentRoute: () => organizationSessionRoute,
+  getParentRoute: () => seminaryGateRoute,
   path: "seminary/$courseSlug/quizzes/$quizId/results",
+  remountDeps: ({ params: { orgId, quizId } }) => ({ orgId, quizId }),
   component: function QuizResultsRoute() {
     const { orgId, courseSlug, quizId } = quizResultsRoute.useParams();
-    return (
-      <FeatureGate feature="seminary">
-        <QuizResultsPage key={`${orgId}/${quizId}`} orgId={orgId} slug={courseSlug} quizId={quizId} />
-      </FeatureGate>
-    );
+    return <QuizResultsPage orgId={orgId} slug={courseSlug} quizId={quizId} />;
   },
 });
 
 const assistantRoute = createRoute({
-  getParentRoute: () => organizationSessionRoute,
+  getParentRoute: () => assistantGateRoute,
   path: "ai-chat",
+  remountDeps: ({ params }) => params,
   component: function AssistantRoute() {
     const { orgId } = assistantRoute.useParams();
-    return (
-      <FeatureGate feature="aiAssistant">
-        <AiChatStandalonePage key={orgId} orgId={orgId} />
-      </FeatureGate>
-    );
+    return <AiChatStandalonePage orgId={orgId} />;
   },
 });
 
 export const seminaryRoutes = [
-  coursesRoute,
-  seminaryAssistantRoute,
-  courseRoute,
-  quizTakeRoute,
-  quizEditRoute,
-  quizResultsRoute,
-  assistantRoute,
+  seminaryGateRoute.addChildren([coursesRoute, courseRoute, quizTakeRoute, quizEditRoute, quizResultsRoute]),
+  assistantGateRoute.addChildren([seminaryAssistantRoute, assistantRoute]),
 ] as const;

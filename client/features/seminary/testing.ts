@@ -3,7 +3,8 @@ import { HttpResponse, http } from "msw";
 import type { SetupServer } from "msw/node";
 import { API } from "../../test-utils/app";
 import { organization, signedInWith } from "../../test-utils/organizations";
-import type { Course, CourseSummary, Question, Quiz } from "./types";
+import type { Course, CourseSummary } from "./courses/types";
+import type { Question, Quiz } from "./quizzes/types";
 
 export const ORG = "o1";
 export const ORG_API = `${API}/api/organizations/${ORG}`;
