@@ -284,11 +284,11 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
       EXPECT_EQ(answer.error(), "El rango pedido está fuera del archivo");
     } else {
       EXPECT_EQ(answer.body, video.substr(c.first, c.length));
+      EXPECT_EQ(answer.headers["content-security-policy"], "sandbox");
     }
     if (!c.content_range.empty()) {
       EXPECT_EQ(answer.headers["content-range"], c.content_range);
     }
-    if (c.status != 416) EXPECT_EQ(answer.headers["content-security-policy"], "sandbox");
   }
   EXPECT_EQ(call("GET", target, std::nullopt, {{"If-None-Match", etag}}).status, 304);
   // The address is a credential: the access log shows the route's pattern, not the grant.
