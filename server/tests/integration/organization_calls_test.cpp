@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "core/clock.hpp"
+#include "in_process_app.hpp"
+#include "module/domain_events.hpp"
+#include "organizations/public/membership_events.hpp"
 #include "server_fixture.hpp"
 
 namespace {
@@ -439,5 +442,116 @@ TEST_P(OrganizationCalls, EachChangeLeavesItsAuditEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OrganizationCalls, all_backends(), BackendName());
+
+// Adding a member (by an admin, or as the creator of an organization), changing a member's role
+// and removing one are each announced once, in the change's own transaction: the follower sees
+// the change's fields and, in its session, the change already written; a follower that fails
+// undoes the change.
+TEST(OrganizationEvents, MembershipChangesAreAnnouncedInTheirTransaction) {
+  namespace organizations = orvanta::organizations;
+  using organizations::Role;
+  std::vector<std::string> announced;  // one line per event, with the role the session shows
+  std::vector<std::int64_t> times;
+  bool refuse = false;
+  auto role_in = [](orvanta::db::Session& s, const std::string& organization, const std::string& user) {
+    const auto found = s.execute("SELECT role FROM organization_members WHERE organization_id = $1 AND user_id = $2",
+                                 {organization, user});
+    return found.empty() ? std::string("-") : found.one().text(0);
+  };
+  auto follow = [&](orvanta::app::Services& services) {
+    services.events.subscribe<organizations::MemberAdded>(
+        [&](orvanta::db::Session& s, const organizations::MemberAdded& e) {
+          if (refuse) throw std::runtime_error("a follower failed");
+          announced.push_back("added " + e.organization_id + " " + e.user_id + " " +
+                              std::string(organizations::role_name(e.role)) + " sees " +
+                              role_in(s, e.organization_id, e.user_id));
+          times.push_back(e.at);
+        });
+    services.events.subscribe<organizations::MemberRoleChanged>(
+        [&](orvanta::db::Session& s, const organizations::MemberRoleChanged& e) {
+          if (refuse) throw std::runtime_error("a follower failed");
+          announced.push_back(
+              "changed " + e.organization_id + " " + e.user_id + " " + std::string(organizations::role_name(e.from)) +
+              ">" + std::string(organizations::role_name(e.to)) + " sees " + role_in(s, e.organization_id, e.user_id));
+          times.push_back(e.at);
+        });
+    services.events.subscribe<organizations::MemberRemoved>(
+        [&](orvanta::db::Session& s, const organizations::MemberRemoved& e) {
+          if (refuse) throw std::runtime_error("a follower failed");
+          announced.push_back("removed " + e.organization_id + " " + e.user_id + " " +
+                              std::string(organizations::role_name(e.role)) + " sees " +
+                              role_in(s, e.organization_id, e.user_id));
+          times.push_back(e.at);
+        });
+  };
+  InProcessApp server(follow);
+  const auto started = orvanta::system_now_ms();
+  const auto ana = server.token_of("ana");
+  const auto luis = server.token_of("luis");
+  auto id_of = [&](const char* name) {
+    return server.db()
+        .execute("SELECT id FROM users WHERE email = $1", {std::string(name) + "@example.com"})
+        .one()
+        .text(0);
+  };
+  const std::string ana_id = id_of("ana");
+  const std::string luis_id = id_of("luis");
+
+  const auto created = server.call("POST", "/api/organizations", ana, R"({"name":"Iglesia","slug":"iglesia"})");
+  ASSERT_EQ(created.status, 201) << created.body;
+  const std::string organization(json::parse(created.body).at("data").at("id").as_string());
+  const std::string members = "/api/organizations/" + organization + "/members";
+  const std::string luis_member = members + "/" + luis_id;
+  EXPECT_EQ(server.call("POST", members, ana, R"({"userId":")" + luis_id + R"(","role":"viewer"})").status, 201);
+  EXPECT_EQ(server.call("PATCH", luis_member, ana, R"({"role":"manager"})").status, 200);
+  EXPECT_EQ(server.call("PATCH", luis_member, ana, R"({"role":"manager"})").status, 200);  // no change
+  EXPECT_EQ(server.call("DELETE", luis_member, ana).status, 204);
+  const std::string in = organization + " ";
+  EXPECT_EQ(announced, (std::vector<std::string>{
+                           "added " + in + ana_id + " admin sees admin",
+                           "added " + in + luis_id + " viewer sees viewer",
+                           "changed " + in + luis_id + " viewer>manager sees manager",
+                           "removed " + in + luis_id + " manager sees -",
+                       }));
+  const auto ended = orvanta::system_now_ms();
+  for (const auto at : times) {
+    EXPECT_GE(at, started);
+    EXPECT_LE(at, ended);
+  }
+
+  // A follower that fails fails the change: nothing of it is kept, not even its audit entry.
+  EXPECT_EQ(server.call("POST", members, ana, R"({"userId":")" + luis_id + R"(","role":"admin"})").status, 201);
+  refuse = true;
+  auto state = [&] {
+    std::string dump;
+    for (const auto& row : server.db()
+                               .execute("SELECT o.slug, m.user_id, m.role FROM organizations o LEFT JOIN "
+                                        "organization_members m ON m.organization_id = o.id ORDER BY o.slug, m.user_id")
+                               .rows)
+      dump += row.text(0) + " " + row.optional_text(1).value_or("-") + " " + row.optional_text(2).value_or("-") + "\n";
+    return dump + server.db().execute("SELECT COUNT(*) FROM audit_entries").one().text(0);
+  };
+  const auto before = state();
+  const auto eva = server.token_of("eva");
+  const std::string eva_id = id_of("eva");
+  struct Change {
+    const char* name;
+    const char* method;
+    std::string target;
+    std::string body;
+  };
+  const Change changes[] = {
+      {"creating an organization", "POST", "/api/organizations", R"({"name":"Otra","slug":"otra"})"},
+      {"adding a member", "POST", members, R"({"userId":")" + eva_id + R"("})"},
+      {"changing a role", "PATCH", luis_member, R"({"role":"member"})"},
+      {"removing a member", "DELETE", luis_member, ""},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    EXPECT_EQ(server.call(change.method, change.target, ana, change.body).status, 500);
+    EXPECT_EQ(state(), before);
+  }
+  EXPECT_EQ(announced.size(), 5u);
+}
 
 }  // namespace
