@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "authorization_table.hpp"
+#include "backends.hpp"
 #include "demo_server.hpp"
 
 namespace orvanta::testing {
