@@ -14,6 +14,7 @@
 #include "core/clock.hpp"
 #include "in_process_app.hpp"
 #include "organizations/public/scope.hpp"
+#include "organizations/rules.hpp"
 #include "organizations/store.hpp"
 
 namespace orvanta {
