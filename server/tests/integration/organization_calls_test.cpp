@@ -10,24 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "authorization_table.hpp"
 #include "core/clock.hpp"
 #include "in_process_app.hpp"
 #include "module/domain_events.hpp"
 #include "organizations/public/membership_events.hpp"
+#include "organizations/store.hpp"
 #include "server_fixture.hpp"
 
 namespace {
 using namespace orvanta::testing;
 namespace json = boost::json;
-
-// Callers of the authorization table, lowest first.
-constexpr std::array<const char*, 7> kCallers{"signed out",  "non-member", "viewer", "member",
-                                              "contributor", "manager",    "admin"};
-
-struct Person {
-  std::string id;
-  std::string token;  // empty: signed out
-};
+namespace organizations = orvanta::organizations;
 
 class OrganizationCalls : public ServerTest {
  protected:
@@ -45,7 +39,7 @@ class OrganizationCalls : public ServerTest {
 
   Person person(const std::string& name) {
     const auto data = register_user(name + "@example.com");
-    return {text(data.at("user"), "id"), text(data, "accessToken")};
+    return {text(data.at("user"), "id"), name + "@example.com", text(data, "accessToken")};
   }
 
   // Creates an organization as `owner` and returns its id.
@@ -101,14 +95,13 @@ class OrganizationCalls : public ServerTest {
 
 TEST_P(OrganizationCalls, EveryCallForEveryRole) {
   start();
-  const Person admin = person("admin");
-  std::array<Person, kCallers.size()> callers{Person{}, person("outsider")};
-  const std::string organization = create(admin, "iglesia-central");
-  for (std::size_t i = 2; i + 1 < kCallers.size(); ++i) {
-    callers[i] = person(kCallers[i]);
-    add(admin, organization, callers[i], kCallers[i]);
-  }
-  callers.back() = admin;
+  const std::string organization = organizations::ensure_organization(
+      database_->db(),
+      {"Iglesia Central", "iglesia-central", "Una congregación", organizations::FeatureSet::defaults()},
+      orvanta::system_now_ms());
+  const Ladder ladder(database_->db(), organization,
+                      [this](const Person& user, const std::string& password) { return login(user.email, password); });
+  const Person& admin = ladder[Rung::admin];
   // Members the admin-only calls act on once the admin makes them.
   const Person newcomer = person("newcomer");
   const Person promoted = person("promoted");
@@ -116,56 +109,44 @@ TEST_P(OrganizationCalls, EveryCallForEveryRole) {
   add(admin, organization, promoted, "member");
   add(admin, organization, leaving, "member");
 
-  struct Call {
-    const char* name;
-    const char* method;
-    std::string target;
-    std::function<std::optional<std::string>(const char* caller)> body;
-    int minimum;  // index into kCallers of the lowest caller allowed
-    int success;
+  const auto new_organization = [](const Attempt& attempt) {
+    std::string slug = "nueva-" + std::string(rung_name(attempt.rung));
+    for (auto& c : slug) c = c == ' ' ? '-' : c;
+    return json::serialize(json::object{{"name", "Nueva"}, {"slug", slug}});
   };
-  auto fixed = [](json::value body) {
-    return [text = json::serialize(body)](const char*) { return std::optional<std::string>(text); };
-  };
-  auto none = [](const char*) { return std::optional<std::string>(); };
-  const int non_member = 1, anyone = 1, viewer = 2, admin_only = 6;
-  const std::vector<Call> calls{
-      {"create an organization", "POST", "/api/organizations",
-       [](const char* caller) {
-         std::string slug = "nueva-" + std::string(caller);
-         for (auto& c : slug) c = c == ' ' ? '-' : c;
-         return std::optional<std::string>(json::serialize(json::object{{"name", "Nueva"}, {"slug", slug}}));
-       },
-       anyone, 201},
-      {"read the organization", "GET", at(organization), none, viewer, 200},
-      {"edit the organization", "PATCH", at(organization),
-       fixed(json::object{{"name", "Iglesia Renovada"}, {"description", nullptr}}), admin_only, 200},
-      {"switch features", "PATCH", at(organization) + "/features",
-       fixed(json::object{{"chat", false}, {"people", true}}), admin_only, 200},
-      {"list members", "GET", members(organization), none, viewer, 200},
-      {"add a member", "POST", members(organization), fixed(json::object{{"userId", newcomer.id}}), admin_only, 201},
-      {"change a role", "PATCH", members(organization) + "/" + promoted.id, fixed(json::object{{"role", "manager"}}),
-       admin_only, 200},
-      {"remove a member", "DELETE", members(organization) + "/" + leaving.id, none, admin_only, 204},
-  };
-
-  for (const auto& entry : calls) {
-    // Lowest caller first, so the refusals meet the data before the admin changes it.
-    for (std::size_t i = 0; i < kCallers.size(); ++i) {
-      const std::string before = snapshot();
-      const auto answer = as(callers[i], entry.method, entry.target, entry.body(kCallers[i]));
-      // An organization that does not count the caller as a member is not found for them.
-      const int expected = i == 0                                 ? 401
-                           : static_cast<int>(i) >= entry.minimum ? entry.success
-                           : static_cast<int>(i) == non_member    ? 404
-                                                                  : 403;
-      EXPECT_EQ(answer.status, expected) << entry.name << " as " << kCallers[i] << ": " << answer.body;
-      if (expected >= 400) {
-        EXPECT_FALSE(answer.error().empty()) << entry.name << " as " << kCallers[i];
-        EXPECT_EQ(snapshot(), before) << entry.name << " as " << kCallers[i] << " changed the data";
-      }
-    }
-  }
+  run_authorization_table(
+      {ladder,
+       [this](const Person& who, const std::string& method, const std::string& target,
+              const std::optional<std::string>& body) { return as(who, method, target, body); },
+       [this] { return snapshot(); }},
+      {
+          {"create an organization", "POST", "/api/organizations", new_organization, Rung::non_member, {}, 201},
+          {"read the organization", "GET", at(organization), {}, Rung::viewer, {}, 200},
+          {"edit the organization",
+           "PATCH",
+           at(organization),
+           json::object{{"name", "Iglesia Renovada"}, {"description", nullptr}},
+           Rung::admin,
+           {},
+           200},
+          {"switch features",
+           "PATCH",
+           at(organization) + "/features",
+           json::object{{"chat", false}, {"people", true}},
+           Rung::admin,
+           {},
+           200},
+          {"list members", "GET", members(organization), {}, Rung::viewer, {}, 200},
+          {"add a member", "POST", members(organization), json::object{{"userId", newcomer.id}}, Rung::admin, {}, 201},
+          {"change a role",
+           "PATCH",
+           members(organization) + "/" + promoted.id,
+           json::object{{"role", "manager"}},
+           Rung::admin,
+           {},
+           200},
+          {"remove a member", "DELETE", members(organization) + "/" + leaving.id, {}, Rung::admin, {}, 204},
+      });
 
   // What the admin's calls did.
   const auto record = as(admin, "GET", at(organization)).json().at("data");
@@ -174,27 +155,24 @@ TEST_P(OrganizationCalls, EveryCallForEveryRole) {
   EXPECT_FALSE(record.at("enabledFeatures").at("chat").as_bool());
   EXPECT_TRUE(record.at("enabledFeatures").at("people").as_bool());
   EXPECT_EQ(record.at("role").as_string(), "admin");
-  EXPECT_EQ(as(callers[2], "GET", at(organization)).json().at("data").at("role").as_string(), "viewer");
+  EXPECT_EQ(as(ladder[Rung::viewer], "GET", at(organization)).json().at("data").at("role").as_string(), "viewer");
 
-  const auto list = as(callers[2], "GET", members(organization)).json().at("data").as_array();
+  const auto list = as(ladder[Rung::viewer], "GET", members(organization)).json().at("data").as_array();
   std::vector<std::string> ids;
   for (const auto& member : list) ids.emplace_back(member.at("id").as_string());
-  const std::vector<std::string> joining_order{admin.id,      callers[2].id, callers[3].id, callers[4].id,
-                                               callers[5].id, promoted.id,   newcomer.id};
+  const std::vector<std::string> joining_order{ladder[Rung::viewer].id,
+                                               ladder[Rung::member].id,
+                                               ladder[Rung::contributor].id,
+                                               ladder[Rung::manager].id,
+                                               admin.id,
+                                               promoted.id,
+                                               newcomer.id};
   EXPECT_EQ(ids, joining_order);
   EXPECT_EQ(list.at(5).at("role").as_string(), "manager");
   EXPECT_EQ(list.at(6).at("role").as_string(), "member") << "the default role";
-  EXPECT_EQ(list.at(0).as_object().size(), 5u);  // id, firstName, lastName, email, role
-  EXPECT_EQ(list.at(0).at("email").as_string(), "admin@example.com");
-  EXPECT_EQ(list.at(0).at("firstName").as_string(), "Ana");
-
-  // Every call about an organization that does not exist.
-  for (const auto& entry : calls) {
-    if (entry.minimum == anyone) continue;
-    std::string target = entry.target;
-    target.replace(target.find(organization), organization.size(), "no-existe");
-    EXPECT_EQ(as(admin, entry.method, target, entry.body("admin")).status, 404) << entry.name;
-  }
+  EXPECT_EQ(list.at(4).as_object().size(), 5u);  // id, firstName, lastName, email, role
+  EXPECT_EQ(list.at(4).at("email").as_string(), admin.email);
+  EXPECT_EQ(list.at(4).at("firstName").as_string(), "Escalera");
 }
 
 TEST_P(OrganizationCalls, CreatingAnOrganization) {

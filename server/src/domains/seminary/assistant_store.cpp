@@ -92,7 +92,9 @@ std::int64_t usage_of(db::Session& s, const std::string& organization_id, const 
   return found.empty() ? 0 : found.rows.front().integer(0);
 }
 
-bool reserve_use(db::Session& s, const std::string& organization_id, const std::string& period, std::int64_t limit) {
+bool reserve_use(db::Session& s, const std::string& organization_id, const std::string& period, std::int64_t limit,
+                 const std::function<void()>& before_writing) {
+  if (before_writing) before_writing();
   s.execute(
       "INSERT INTO ai_usage (organization_id, period, used) VALUES ($1, $2, 0) "
       "ON CONFLICT (organization_id, period) DO NOTHING",

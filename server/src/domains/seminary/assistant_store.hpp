@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,8 +47,10 @@ void append_exchange(db::Session& s, const std::string& conversation_id, const s
 std::string usage_period(std::int64_t now);
 std::int64_t usage_of(db::Session& s, const std::string& organization_id, const std::string& period);
 // Counts one use unless `limit` uses are counted already; returns whether it counted. Holds
-// when requests race: the count never passes the limit.
-bool reserve_use(db::Session& s, const std::string& organization_id, const std::string& period, std::int64_t limit);
+// when requests race: the count never passes the limit. `before_writing` runs before it writes
+// anything (a test puts a competing reservation there).
+bool reserve_use(db::Session& s, const std::string& organization_id, const std::string& period, std::int64_t limit,
+                 const std::function<void()>& before_writing = {});
 // Gives back a use reserved for work that failed.
 void release_use(db::Session& s, const std::string& organization_id, const std::string& period);
 

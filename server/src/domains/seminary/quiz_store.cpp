@@ -124,7 +124,9 @@ void open_window(db::Session& s, const std::string& quiz_id, const std::string& 
       {quiz_id, user_id, now});
 }
 
-std::optional<std::int64_t> take_window(db::Session& s, const std::string& quiz_id, const std::string& user_id) {
+std::optional<std::int64_t> take_window(db::Session& s, const std::string& quiz_id, const std::string& user_id,
+                                        const std::function<void()>& before_writing) {
+  if (before_writing) before_writing();
   // One statement finds and removes the window: a second submission waits for the first to commit
   // and then finds nothing to remove.
   const auto taken = s.execute("DELETE FROM quiz_windows WHERE quiz_id = $1 AND user_id = $2 RETURNING started_at",

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +59,9 @@ void update_question(db::Session& s, const std::string& question_id, const Quest
 void open_window(db::Session& s, const std::string& quiz_id, const std::string& user_id, std::int64_t now);
 // Closes the user's window and returns when it started; nullopt when none is open (never
 // opened, or taken by a submission already). Of two submissions at once only one gets it.
-std::optional<std::int64_t> take_window(db::Session& s, const std::string& quiz_id, const std::string& user_id);
+// `before_writing` runs before it writes anything (a test puts a competing submission there).
+std::optional<std::int64_t> take_window(db::Session& s, const std::string& quiz_id, const std::string& user_id,
+                                        const std::function<void()>& before_writing = {});
 
 struct NewAttempt {
   std::string quiz_id;
