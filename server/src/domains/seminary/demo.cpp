@@ -5,9 +5,9 @@
 
 #include "auth/public/users.hpp"
 #include "core/clock.hpp"
-#include "seminary/lesson_index.hpp"
-#include "seminary/quiz_store.hpp"
-#include "seminary/store.hpp"
+#include "seminary/courses/lesson_index.hpp"
+#include "seminary/courses/store.hpp"
+#include "seminary/quizzes/store.hpp"
 
 namespace orvanta::seminary {
 namespace {
