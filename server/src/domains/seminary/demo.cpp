@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/clock.hpp"
-#include "seminary/lesson_index.hpp"
-#include "seminary/quiz_store.hpp"
-#include "seminary/store.hpp"
+#include "seminary/courses/lesson_index.hpp"
+#include "seminary/courses/store.hpp"
+#include "seminary/quizzes/store.hpp"
 
 namespace orvanta::seminary {
 namespace {
