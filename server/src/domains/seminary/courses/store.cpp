@@ -253,12 +253,6 @@ bool delete_enrollment(db::Session& s, const std::string& course_id, const std::
              .affected == 1;
 }
 
-std::optional<std::string> organization_by_slug(db::Session& s, const std::string& slug) {
-  const auto found = s.execute("SELECT id FROM organizations WHERE slug = $1", {slug});
-  if (found.empty()) return std::nullopt;
-  return found.rows.front().text(0);
-}
-
 std::optional<std::string> course_by_slug(db::Session& s, const std::string& organization_id, const std::string& slug) {
   const auto found =
       s.execute("SELECT id FROM courses WHERE organization_id = $1 AND slug = $2", {organization_id, slug});

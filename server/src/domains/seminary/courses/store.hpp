@@ -134,8 +134,6 @@ bool insert_enrollment(db::Session& s, const std::string& course_id, const std::
 // Returns whether the user was enrolled.
 bool delete_enrollment(db::Session& s, const std::string& course_id, const std::string& user_id);
 
-// Demo data.
-std::optional<std::string> organization_by_slug(db::Session& s, const std::string& slug);
 std::optional<std::string> course_by_slug(db::Session& s, const std::string& organization_id, const std::string& slug);
 
 }  // namespace orvanta::seminary
