@@ -23,10 +23,10 @@
 #include "module/module.hpp"
 #include "organizations/store.hpp"
 #include "scripture/importer.hpp"
-#include "seminary/lesson_index.hpp"
-#include "seminary/offline_assistant.hpp"
-#include "seminary/retrieval.hpp"
-#include "seminary/store.hpp"
+#include "seminary/assistant/offline_assistant.hpp"
+#include "seminary/assistant/retrieval.hpp"
+#include "seminary/courses/lesson_index.hpp"
+#include "seminary/courses/store.hpp"
 
 using namespace orvanta;
 
@@ -108,11 +108,11 @@ int answers(db::Database& db, int rounds) {
 
   const seminary::Viewer member{bench_user(db, 1), false};
   const auto time_question = [&](const std::string& label, const std::string& question) {
-    const seminary::ContextRequest request{organization, member, std::nullopt, question, {}};
+    const seminary::PassageRequest request{organization, member, std::nullopt, question, {}};
     std::size_t length = 0;
     bench::report_latency(label, rounds, [&] {
-      const auto context = db.read([&](db::Session& s) { return seminary::gather_context(s, request); });
-      length = seminary::compose_answer({question, {}, context}).size();
+      const auto found = db.read([&](db::Session& s) { return seminary::find_passages(s, request); });
+      length = seminary::compose_answer({question, {}, found}).size();
     });
     std::printf("  %58s (%zu bytes of answer)\n", "", length);
   };

@@ -10,12 +10,32 @@
 
 namespace orvanta::app {
 
+// The demo accounts (user ids), set by the seed that creates each: auth creates ana, carlos,
+// lucia and mateo, organizations elena. Empty until that seed has run.
+struct DemoUsers {
+  std::string ana;     // admin of the church, member of the seminary
+  std::string carlos;  // manager of the church, admin of the seminary
+  std::string lucia;   // contributor of the church, viewer of the seminary
+  std::string mateo;   // member of the church
+  std::string elena;   // viewer of the church
+};
+
+// The demo organizations (ids), set by the organizations seed.
+struct DemoOrganizations {
+  std::string church;    // «Iglesia Comunidad de Gracia»: every feature on
+  std::string seminary;  // «Seminario Bíblico del Norte»: no chat, no media
+};
+
 // Demo data: each module adds its own records (idempotently: running the seed again changes
-// nothing) and lines for the report printed to the person who started the program.
+// nothing) and lines for the report printed to the person who started the program. Seeds run
+// in module order; a later one takes the people and organizations it needs from `users` and
+// `organizations` instead of looking them up by address or slug.
 struct SeedContext {
   db::Database& db;
   std::string demo_password;
   std::vector<std::string> report;
+  DemoUsers users = {};
+  DemoOrganizations organizations = {};
 };
 
 // What a command-line command is given: the server's settings and its migrated database.

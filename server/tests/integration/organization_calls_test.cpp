@@ -10,21 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "authorization_table.hpp"
 #include "core/clock.hpp"
+#include "in_process_app.hpp"
+#include "module/domain_events.hpp"
+#include "organizations/public/membership_events.hpp"
+#include "organizations/store.hpp"
 #include "server_fixture.hpp"
 
 namespace {
 using namespace orvanta::testing;
 namespace json = boost::json;
-
-// Callers of the authorization table, lowest first.
-constexpr std::array<const char*, 7> kCallers{"signed out",  "non-member", "viewer", "member",
-                                              "contributor", "manager",    "admin"};
-
-struct Person {
-  std::string id;
-  std::string token;  // empty: signed out
-};
+namespace organizations = orvanta::organizations;
 
 class OrganizationCalls : public ServerTest {
  protected:
@@ -42,7 +39,7 @@ class OrganizationCalls : public ServerTest {
 
   Person person(const std::string& name) {
     const auto data = register_user(name + "@example.com");
-    return {text(data.at("user"), "id"), text(data, "accessToken")};
+    return {text(data.at("user"), "id"), name + "@example.com", text(data, "accessToken")};
   }
 
   // Creates an organization as `owner` and returns its id.
@@ -98,14 +95,13 @@ class OrganizationCalls : public ServerTest {
 
 TEST_P(OrganizationCalls, EveryCallForEveryRole) {
   start();
-  const Person admin = person("admin");
-  std::array<Person, kCallers.size()> callers{Person{}, person("outsider")};
-  const std::string organization = create(admin, "iglesia-central");
-  for (std::size_t i = 2; i + 1 < kCallers.size(); ++i) {
-    callers[i] = person(kCallers[i]);
-    add(admin, organization, callers[i], kCallers[i]);
-  }
-  callers.back() = admin;
+  const std::string organization = organizations::ensure_organization(
+      database_->db(),
+      {"Iglesia Central", "iglesia-central", "Una congregación", organizations::FeatureSet::defaults()},
+      orvanta::system_now_ms());
+  const Ladder ladder(database_->db(), organization,
+                      [this](const Person& user, const std::string& password) { return login(user.email, password); });
+  const Person& admin = ladder[Rung::admin];
   // Members the admin-only calls act on once the admin makes them.
   const Person newcomer = person("newcomer");
   const Person promoted = person("promoted");
@@ -113,56 +109,44 @@ TEST_P(OrganizationCalls, EveryCallForEveryRole) {
   add(admin, organization, promoted, "member");
   add(admin, organization, leaving, "member");
 
-  struct Call {
-    const char* name;
-    const char* method;
-    std::string target;
-    std::function<std::optional<std::string>(const char* caller)> body;
-    int minimum;  // index into kCallers of the lowest caller allowed
-    int success;
+  const auto new_organization = [](const Attempt& attempt) {
+    std::string slug = "nueva-" + std::string(rung_name(attempt.rung));
+    for (auto& c : slug) c = c == ' ' ? '-' : c;
+    return json::serialize(json::object{{"name", "Nueva"}, {"slug", slug}});
   };
-  auto fixed = [](json::value body) {
-    return [text = json::serialize(body)](const char*) { return std::optional<std::string>(text); };
-  };
-  auto none = [](const char*) { return std::optional<std::string>(); };
-  const int non_member = 1, anyone = 1, viewer = 2, admin_only = 6;
-  const std::vector<Call> calls{
-      {"create an organization", "POST", "/api/organizations",
-       [](const char* caller) {
-         std::string slug = "nueva-" + std::string(caller);
-         for (auto& c : slug) c = c == ' ' ? '-' : c;
-         return std::optional<std::string>(json::serialize(json::object{{"name", "Nueva"}, {"slug", slug}}));
-       },
-       anyone, 201},
-      {"read the organization", "GET", at(organization), none, viewer, 200},
-      {"edit the organization", "PATCH", at(organization),
-       fixed(json::object{{"name", "Iglesia Renovada"}, {"description", nullptr}}), admin_only, 200},
-      {"switch features", "PATCH", at(organization) + "/features",
-       fixed(json::object{{"chat", false}, {"people", true}}), admin_only, 200},
-      {"list members", "GET", members(organization), none, viewer, 200},
-      {"add a member", "POST", members(organization), fixed(json::object{{"userId", newcomer.id}}), admin_only, 201},
-      {"change a role", "PATCH", members(organization) + "/" + promoted.id, fixed(json::object{{"role", "manager"}}),
-       admin_only, 200},
-      {"remove a member", "DELETE", members(organization) + "/" + leaving.id, none, admin_only, 204},
-  };
-
-  for (const auto& entry : calls) {
-    // Lowest caller first, so the refusals meet the data before the admin changes it.
-    for (std::size_t i = 0; i < kCallers.size(); ++i) {
-      const std::string before = snapshot();
-      const auto answer = as(callers[i], entry.method, entry.target, entry.body(kCallers[i]));
-      // An organization that does not count the caller as a member is not found for them.
-      const int expected = i == 0                                 ? 401
-                           : static_cast<int>(i) >= entry.minimum ? entry.success
-                           : static_cast<int>(i) == non_member    ? 404
-                                                                  : 403;
-      EXPECT_EQ(answer.status, expected) << entry.name << " as " << kCallers[i] << ": " << answer.body;
-      if (expected >= 400) {
-        EXPECT_FALSE(answer.error().empty()) << entry.name << " as " << kCallers[i];
-        EXPECT_EQ(snapshot(), before) << entry.name << " as " << kCallers[i] << " changed the data";
-      }
-    }
-  }
+  run_authorization_table(
+      {ladder,
+       [this](const Person& who, const std::string& method, const std::string& target,
+              const std::optional<std::string>& body) { return as(who, method, target, body); },
+       [this] { return snapshot(); }},
+      {
+          {"create an organization", "POST", "/api/organizations", new_organization, Rung::non_member, {}, 201},
+          {"read the organization", "GET", at(organization), {}, Rung::viewer, {}, 200},
+          {"edit the organization",
+           "PATCH",
+           at(organization),
+           json::object{{"name", "Iglesia Renovada"}, {"description", nullptr}},
+           Rung::admin,
+           {},
+           200},
+          {"switch features",
+           "PATCH",
+           at(organization) + "/features",
+           json::object{{"chat", false}, {"people", true}},
+           Rung::admin,
+           {},
+           200},
+          {"list members", "GET", members(organization), {}, Rung::viewer, {}, 200},
+          {"add a member", "POST", members(organization), json::object{{"userId", newcomer.id}}, Rung::admin, {}, 201},
+          {"change a role",
+           "PATCH",
+           members(organization) + "/" + promoted.id,
+           json::object{{"role", "manager"}},
+           Rung::admin,
+           {},
+           200},
+          {"remove a member", "DELETE", members(organization) + "/" + leaving.id, {}, Rung::admin, {}, 204},
+      });
 
   // What the admin's calls did.
   const auto record = as(admin, "GET", at(organization)).json().at("data");
@@ -171,27 +155,24 @@ TEST_P(OrganizationCalls, EveryCallForEveryRole) {
   EXPECT_FALSE(record.at("enabledFeatures").at("chat").as_bool());
   EXPECT_TRUE(record.at("enabledFeatures").at("people").as_bool());
   EXPECT_EQ(record.at("role").as_string(), "admin");
-  EXPECT_EQ(as(callers[2], "GET", at(organization)).json().at("data").at("role").as_string(), "viewer");
+  EXPECT_EQ(as(ladder[Rung::viewer], "GET", at(organization)).json().at("data").at("role").as_string(), "viewer");
 
-  const auto list = as(callers[2], "GET", members(organization)).json().at("data").as_array();
+  const auto list = as(ladder[Rung::viewer], "GET", members(organization)).json().at("data").as_array();
   std::vector<std::string> ids;
   for (const auto& member : list) ids.emplace_back(member.at("id").as_string());
-  const std::vector<std::string> joining_order{admin.id,      callers[2].id, callers[3].id, callers[4].id,
-                                               callers[5].id, promoted.id,   newcomer.id};
+  const std::vector<std::string> joining_order{ladder[Rung::viewer].id,
+                                               ladder[Rung::member].id,
+                                               ladder[Rung::contributor].id,
+                                               ladder[Rung::manager].id,
+                                               admin.id,
+                                               promoted.id,
+                                               newcomer.id};
   EXPECT_EQ(ids, joining_order);
   EXPECT_EQ(list.at(5).at("role").as_string(), "manager");
   EXPECT_EQ(list.at(6).at("role").as_string(), "member") << "the default role";
-  EXPECT_EQ(list.at(0).as_object().size(), 5u);  // id, firstName, lastName, email, role
-  EXPECT_EQ(list.at(0).at("email").as_string(), "admin@example.com");
-  EXPECT_EQ(list.at(0).at("firstName").as_string(), "Ana");
-
-  // Every call about an organization that does not exist.
-  for (const auto& entry : calls) {
-    if (entry.minimum == anyone) continue;
-    std::string target = entry.target;
-    target.replace(target.find(organization), organization.size(), "no-existe");
-    EXPECT_EQ(as(admin, entry.method, target, entry.body("admin")).status, 404) << entry.name;
-  }
+  EXPECT_EQ(list.at(4).as_object().size(), 5u);  // id, firstName, lastName, email, role
+  EXPECT_EQ(list.at(4).at("email").as_string(), admin.email);
+  EXPECT_EQ(list.at(4).at("firstName").as_string(), "Escalera");
 }
 
 TEST_P(OrganizationCalls, CreatingAnOrganization) {
@@ -439,5 +420,116 @@ TEST_P(OrganizationCalls, EachChangeLeavesItsAuditEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, OrganizationCalls, all_backends(), BackendName());
+
+// Adding a member (by an admin, or as the creator of an organization), changing a member's role
+// and removing one are each announced once, in the change's own transaction: the follower sees
+// the change's fields and, in its session, the change already written; a follower that fails
+// undoes the change.
+TEST(OrganizationEvents, MembershipChangesAreAnnouncedInTheirTransaction) {
+  namespace organizations = orvanta::organizations;
+  using organizations::Role;
+  std::vector<std::string> announced;  // one line per event, with the role the session shows
+  std::vector<std::int64_t> times;
+  bool refuse = false;
+  auto role_in = [](orvanta::db::Session& s, const std::string& organization, const std::string& user) {
+    const auto found = s.execute("SELECT role FROM organization_members WHERE organization_id = $1 AND user_id = $2",
+                                 {organization, user});
+    return found.empty() ? std::string("-") : found.one().text(0);
+  };
+  auto follow = [&](orvanta::app::Services& services) {
+    services.events.subscribe<organizations::MemberAdded>(
+        [&](orvanta::db::Session& s, const organizations::MemberAdded& e) {
+          if (refuse) throw std::runtime_error("a follower failed");
+          announced.push_back("added " + e.organization_id + " " + e.user_id + " " +
+                              std::string(organizations::role_name(e.role)) + " sees " +
+                              role_in(s, e.organization_id, e.user_id));
+          times.push_back(e.at);
+        });
+    services.events.subscribe<organizations::MemberRoleChanged>(
+        [&](orvanta::db::Session& s, const organizations::MemberRoleChanged& e) {
+          if (refuse) throw std::runtime_error("a follower failed");
+          announced.push_back(
+              "changed " + e.organization_id + " " + e.user_id + " " + std::string(organizations::role_name(e.from)) +
+              ">" + std::string(organizations::role_name(e.to)) + " sees " + role_in(s, e.organization_id, e.user_id));
+          times.push_back(e.at);
+        });
+    services.events.subscribe<organizations::MemberRemoved>(
+        [&](orvanta::db::Session& s, const organizations::MemberRemoved& e) {
+          if (refuse) throw std::runtime_error("a follower failed");
+          announced.push_back("removed " + e.organization_id + " " + e.user_id + " " +
+                              std::string(organizations::role_name(e.role)) + " sees " +
+                              role_in(s, e.organization_id, e.user_id));
+          times.push_back(e.at);
+        });
+  };
+  InProcessApp server(follow);
+  const auto started = orvanta::system_now_ms();
+  const auto ana = server.token_of("ana");
+  const auto luis = server.token_of("luis");
+  auto id_of = [&](const char* name) {
+    return server.db()
+        .execute("SELECT id FROM users WHERE email = $1", {std::string(name) + "@example.com"})
+        .one()
+        .text(0);
+  };
+  const std::string ana_id = id_of("ana");
+  const std::string luis_id = id_of("luis");
+
+  const auto created = server.call("POST", "/api/organizations", ana, R"({"name":"Iglesia","slug":"iglesia"})");
+  ASSERT_EQ(created.status, 201) << created.body;
+  const std::string organization(json::parse(created.body).at("data").at("id").as_string());
+  const std::string members = "/api/organizations/" + organization + "/members";
+  const std::string luis_member = members + "/" + luis_id;
+  EXPECT_EQ(server.call("POST", members, ana, R"({"userId":")" + luis_id + R"(","role":"viewer"})").status, 201);
+  EXPECT_EQ(server.call("PATCH", luis_member, ana, R"({"role":"manager"})").status, 200);
+  EXPECT_EQ(server.call("PATCH", luis_member, ana, R"({"role":"manager"})").status, 200);  // no change
+  EXPECT_EQ(server.call("DELETE", luis_member, ana).status, 204);
+  const std::string in = organization + " ";
+  EXPECT_EQ(announced, (std::vector<std::string>{
+                           "added " + in + ana_id + " admin sees admin",
+                           "added " + in + luis_id + " viewer sees viewer",
+                           "changed " + in + luis_id + " viewer>manager sees manager",
+                           "removed " + in + luis_id + " manager sees -",
+                       }));
+  const auto ended = orvanta::system_now_ms();
+  for (const auto at : times) {
+    EXPECT_GE(at, started);
+    EXPECT_LE(at, ended);
+  }
+
+  // A follower that fails fails the change: nothing of it is kept, not even its audit entry.
+  EXPECT_EQ(server.call("POST", members, ana, R"({"userId":")" + luis_id + R"(","role":"admin"})").status, 201);
+  refuse = true;
+  auto state = [&] {
+    std::string dump;
+    for (const auto& row : server.db()
+                               .execute("SELECT o.slug, m.user_id, m.role FROM organizations o LEFT JOIN "
+                                        "organization_members m ON m.organization_id = o.id ORDER BY o.slug, m.user_id")
+                               .rows)
+      dump += row.text(0) + " " + row.optional_text(1).value_or("-") + " " + row.optional_text(2).value_or("-") + "\n";
+    return dump + server.db().execute("SELECT COUNT(*) FROM audit_entries").one().text(0);
+  };
+  const auto before = state();
+  const auto eva = server.token_of("eva");
+  const std::string eva_id = id_of("eva");
+  struct Change {
+    const char* name;
+    const char* method;
+    std::string target;
+    std::string body;
+  };
+  const Change changes[] = {
+      {"creating an organization", "POST", "/api/organizations", R"({"name":"Otra","slug":"otra"})"},
+      {"adding a member", "POST", members, R"({"userId":")" + eva_id + R"("})"},
+      {"changing a role", "PATCH", luis_member, R"({"role":"member"})"},
+      {"removing a member", "DELETE", luis_member, ""},
+  };
+  for (const auto& change : changes) {
+    SCOPED_TRACE(change.name);
+    EXPECT_EQ(server.call(change.method, change.target, ana, change.body).status, 500);
+    EXPECT_EQ(state(), before);
+  }
+  EXPECT_EQ(announced.size(), 5u);
+}
 
 }  // namespace

@@ -253,6 +253,7 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
   EXPECT_EQ(whole.headers["content-type"], "video/mp4");
   EXPECT_EQ(whole.headers["x-content-type-options"], "nosniff");
   EXPECT_EQ(whole.headers["content-disposition"].rfind("attachment; filename=\"clase 1.mp4\"", 0), 0u);
+  EXPECT_EQ(whole.headers["content-security-policy"], "sandbox");
   EXPECT_EQ(whole.headers["accept-ranges"], "bytes");
   const auto etag = whole.headers["etag"];
   EXPECT_FALSE(etag.empty());
@@ -283,6 +284,7 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
       EXPECT_EQ(answer.error(), "El rango pedido está fuera del archivo");
     } else {
       EXPECT_EQ(answer.body, video.substr(c.first, c.length));
+      EXPECT_EQ(answer.headers["content-security-policy"], "sandbox");
     }
     if (!c.content_range.empty()) {
       EXPECT_EQ(answer.headers["content-range"], c.content_range);
@@ -296,9 +298,11 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
   EXPECT_TRUE(server_->wait_for_output("GET /api/storage/files/{grant}/{key*} 304"));
   EXPECT_EQ(server_->output().find(grant), std::string::npos);
 
-  // Inline when asked, for media; a day-aligned address is the same all day.
-  EXPECT_EQ(call("GET", target_of(files_->address(ticket.key, {.inline_media = true}))).headers["content-disposition"],
-            "inline");
+  // Inline when asked, for media, and then shown in the page without a sandbox; a day-aligned
+  // address is the same all day.
+  auto shown = call("GET", target_of(files_->address(ticket.key, {.inline_media = true})));
+  EXPECT_EQ(shown.headers["content-disposition"], "inline");
+  EXPECT_EQ(shown.headers.count("content-security-policy"), 0u);
   const storage::AddressOptions daily{.day_aligned = true};
   EXPECT_EQ(files_->address(ticket.key, daily),
             files_at([] { return system_now_ms() + 1000; })->address(ticket.key, daily));
@@ -545,6 +549,116 @@ TEST_P(StorageCalls, SweepDeletesReleasedAndUnboundFiles) {
       [](db::Session& s) { return s.execute("SELECT COUNT(*) FROM storage_forms").one().integer(0); });
   EXPECT_EQ(forms_left, 0);
   EXPECT_EQ(upload(unused, std::pair{"application/pdf", content}).status, 403);  // swept with the forms
+}
+
+// A landing handler runs once the file is in its place under the key, and reads the bytes that
+// arrived; a file larger than the handler accepts is refused with the upload's answer, and then
+// nothing is kept.
+TEST_P(StorageCalls, LandingHandlerReadsTheFileItWasGiven) {
+  const std::string content = bytes_of(5000);
+  std::vector<std::optional<std::string>> read;
+  std::int64_t accepted = kMiB;
+  files_->on_landed("minutes", [&](db::Session& s, const storage::StoredFile& file, const std::string&) {
+    read.push_back(files_->read(s, file.organization_id, file.key, accepted));
+    // Never through another organization.
+    EXPECT_EQ(files_->read(s, "ffffffffffffffffffffffffffffffff", file.key, accepted), std::nullopt);
+  });
+  auto land = [&] {
+    const auto ticket = database_->db().transaction([&](db::Session& s) {
+      return files_->issue_form(s, {kOrganization, "minutes", "application/pdf", kMiB, "minutes", "", "acta.pdf"});
+    });
+    auto upload = files_->disk().begin();
+    upload->write(content);
+    files_->land(ticket.key, *upload, "application/pdf");
+  };
+  land();
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_TRUE(read[0] == content) << "the handler read " << (read[0] ? read[0]->size() : 0) << " bytes";
+
+  accepted = 4999;
+  try {
+    land();
+    ADD_FAILURE() << "a file larger than the handler reads landed";
+  } catch (const http::HttpError& refused) {
+    EXPECT_EQ(refused.status, 413);
+    EXPECT_STREQ(refused.what(), "El archivo es demasiado grande.");
+  }
+  EXPECT_EQ(stored_objects(), 1u);
+  EXPECT_EQ(stored_bytes(), 5000);
+}
+
+// Bytes a domain received in a call of its own are stored like an upload: under a new key,
+// within the domain's type and size rules, downloaded in a sandbox, unbound until a record
+// takes them and swept after the grace otherwise.
+TEST_P(StorageCalls, PutKeepsTheLimitsAndTheSweepOfUploads) {
+  const storage::PutRules rules{kOrganization, "notes/attachments", "application/pdf,text/*", 4096};
+  struct Refused {
+    const char* name;
+    const char* type;
+    std::size_t size;
+    int status;
+    const char* error;
+  };
+  const Refused refused[] = {
+      {"type not allowed", "video/mp4", 100, 400, "El tipo de archivo no está permitido"},
+      {"type that would split a header", "text/plain\r\nSet-Cookie: a=b", 100, 400,
+       "El tipo de archivo no está permitido"},
+      {"no type, stored as application/octet-stream", "", 100, 400, "El tipo de archivo no está permitido"},
+      {"one byte over the size", "application/pdf", 4097, 413, "El archivo es demasiado grande."},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    try {
+      files_->put(rules, "nota.pdf", c.type, bytes_of(c.size));
+      ADD_FAILURE() << "stored";
+    } catch (const http::HttpError& e) {
+      EXPECT_EQ(e.status, c.status);
+      EXPECT_STREQ(e.what(), c.error);
+    }
+  }
+  // Rules no domain should ask for.
+  const storage::PutRules wrong_rules[] = {
+      {kOrganization, "Notes", "", 4096},
+      {kOrganization, "notes", "", 0},
+      {kOrganization, "notes", "", 6LL * 1024 * kMiB},  // past the server's largest upload
+      {"../elsewhere", "notes", "", 4096},
+  };
+  for (const auto& wrong : wrong_rules)
+    EXPECT_THROW(files_->put(wrong, "nota.pdf", "application/pdf", "x"), std::invalid_argument) << wrong.prefix;
+  EXPECT_EQ(stored_objects(), 0u);
+  EXPECT_EQ(stored_bytes(), 0);
+
+  const auto kept = files_->put(rules, "acta de reunión.pdf", "application/pdf", bytes_of(4096));  // at the limit
+  EXPECT_EQ(kept.key.rfind(std::string(kOrganization) + "/notes/attachments/", 0), 0u);
+  EXPECT_EQ(kept.key.find("acta"), std::string::npos);  // the name is never the key
+  EXPECT_EQ(kept.organization_id, kOrganization);
+  EXPECT_EQ(kept.content_type, "application/pdf");
+  EXPECT_EQ(kept.size, 4096);
+  EXPECT_EQ(kept.file_name, "acta de reunión.pdf");
+  const std::string script = "<script>fetch('/api/organizations')</script>";
+  const auto page = files_->put(rules, "página.html", "text/html", script);
+  EXPECT_NE(page.key, kept.key);
+  EXPECT_EQ(stored_bytes(), 4096 + static_cast<std::int64_t>(script.size()));
+
+  // A page stored this way never runs as the server's: an attachment in a sandbox, even when
+  // its address asks to show it.
+  auto answer = call("GET", target_of(files_->address(page.key, {.inline_media = true})));
+  EXPECT_EQ(answer.status, 200);
+  EXPECT_EQ(answer.body, script);
+  EXPECT_EQ(answer.headers["content-type"], "text/html");
+  EXPECT_EQ(answer.headers["content-disposition"].rfind("attachment; filename=", 0), 0u);
+  EXPECT_EQ(answer.headers["content-security-policy"], "sandbox");
+
+  // The record takes one; a day and more later the other is swept, like an upload no record took.
+  database_->db().transaction([&](db::Session& s) { EXPECT_TRUE(files_->bind(s, kOrganization, kept.key)); });
+  EXPECT_EQ(files_at([] { return system_now_ms() + 25LL * 60 * 60 * 1000; })->sweep(), 1u);
+  EXPECT_EQ(stored_objects(), 1u);
+  database_->db().transaction([&](db::Session& s) {
+    EXPECT_TRUE(files_->read(s, kOrganization, kept.key, kMiB) == bytes_of(4096));
+    EXPECT_EQ(files_->read(s, kOrganization, page.key, kMiB), std::nullopt);
+    files_->release(s, kept.key);
+    EXPECT_EQ(files_->read(s, kOrganization, kept.key, kMiB), std::nullopt) << "released";
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageCalls, all_backends(), BackendName());

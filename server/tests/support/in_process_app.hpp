@@ -43,10 +43,14 @@ class InProcessApp {
     const auto now = system_now_ms();
     const auto user = auth::ensure_user(db(), {"Prueba", name, name + "@example.com", "contraseña-segura"}, true, now);
     if (!organization.empty()) organizations::ensure_member(db(), organization, user.id, role, now);
-    return db().transaction([&](db::Session& s) { return tokens_.start_session(s, user.id).access_token; });
+    return session_of(user.id);
+  }
+  // A new session of an existing user: its access token.
+  std::string session_of(const std::string& user_id) {
+    return db().transaction([&](db::Session& s) { return tokens_.start_session(s, user_id).access_token; });
   }
 
-  // A call as the user of `token`; `body` is sent as JSON when given.
+  // A call as the user of `token` (none: signed out); `body` is sent as JSON when given.
   http::Response call(const std::string& method, const std::string& target, const std::string& token,
                       const std::string& body = "") const {
     http::Request request;
@@ -54,7 +58,7 @@ class InProcessApp {
     request.target = target;
     std::tie(request.path, request.query) = http::split_target(target);
     request.peer = "127.0.0.1";
-    request.headers = {{"authorization", "Bearer " + token}};
+    if (!token.empty()) request.headers = {{"authorization", "Bearer " + token}};
     if (!body.empty()) {
       request.body = body;
       request.headers.emplace_back("content-type", "application/json");

@@ -54,6 +54,12 @@ class ServerTest : public ::testing::TestWithParam<db::Backend> {
     EXPECT_EQ(answer.status, 201) << answer.body;
     return answer.json().at("data").as_object();
   }
+  // Signs in and returns the access token.
+  std::string login(const std::string& email, const std::string& password = kPassword) {
+    const auto answer = post("/api/auth/login", {{"email", email}, {"password", password}});
+    EXPECT_EQ(answer.status, 200) << email << ": " << answer.body;
+    return answer.status == 200 ? text(answer.json().at("data"), "accessToken") : "";
+  }
   // The last link to `route` mailed to the address (without SMTP the server writes it to its log).
   std::string mailed_link(const std::string& email, const std::string& route) {
     const auto links = mailed_links(email, route, 1);

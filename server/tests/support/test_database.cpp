@@ -56,6 +56,25 @@ TestDatabase::~TestDatabase() {
   std::filesystem::remove_all(data_dir_, ignored);
 }
 
+std::string database_dump(db::Database& db) {
+  const auto tables =
+      db.execute(db.backend() == db::Backend::sqlite
+                     ? "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
+                       "ORDER BY name"
+                     : "SELECT table_name FROM information_schema.tables "
+                       "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE' ORDER BY 1");
+  std::string dump;
+  for (const auto& table : tables.rows) {
+    dump += table.text(0) + ":\n";
+    // In storage order, which a call that changes nothing leaves as it was.
+    for (const auto& row : db.execute("SELECT * FROM " + table.text(0)).rows) {
+      for (const auto& value : row.values) dump += value.value_or("NULL") + "|";
+      dump += "\n";
+    }
+  }
+  return dump;
+}
+
 db::Database& TestDatabase::db() {
   if (!db_) db_ = db::open({url_, data_dir_ + "/orvanta.db", 4, std::chrono::milliseconds(5000)});
   return *db_;

@@ -35,4 +35,7 @@ class TestDatabase {
 
 std::string backend_name(db::Backend backend);
 
+// Every row of every table, as text: equal before and after a call that must change nothing.
+std::string database_dump(db::Database& db);
+
 }  // namespace orvanta::testing

@@ -55,6 +55,8 @@ TEST(ScriptureMarkup, StripsTagsNotesAndHeadingsToPlainText) {
       {R"(<q who="Jesus">¶ For God so loved</q>)", "For God so loved"},
       {R"(<divineName>LORD</divineName>, how <transChange type="added">are</transChange> they)", "LORD, how are they"},
       {"Tom &amp; Jerry &lt;3 &#241;o &#xE9; &bogus; R&D", "Tom & Jerry <3 ño é &bogus; R&D"},
+      // References are read as in lesson text (markup::decode_entity): a number past Unicode stays as written.
+      {"&laquo;Bástate&raquo; &#1114112; &#0000065;", "«Bástate» &#1114112; A"},
       {R"(In the beginning<sync type="Strongs" value="H7225"/> God<WH0430> created)", "In the beginning God created"},
       {R"(text<scripRef passage="Gen 1:1">Gen 1:1</scripRef> more)", "text more"},
       {R"(<note>outer <note>inner</note> still note</note>kept)", "kept"},

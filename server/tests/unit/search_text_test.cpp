@@ -5,7 +5,10 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
+
+#include "http/errors.hpp"
 
 #include "search/full_text.hpp"
 #include "search/list_filter.hpp"
@@ -70,9 +73,10 @@ TEST(SearchQuery, ParsesWordsOnceAndRefusesLongTexts) {
     parse_query(std::string(10'000, 'a'), Matching::whole_words);
     FAIL() << "a 10,000 character search was accepted";
   } catch (const SearchTooLong& e) {
-    EXPECT_EQ(e.status, 400);
     EXPECT_STREQ(e.what(), "La búsqueda no puede tener más de 500 caracteres");
   }
+  // The search service answers no calls: the routes that search give the sentence its status.
+  static_assert(!std::is_base_of_v<http::HttpError, SearchTooLong>);
 }
 
 TEST(SearchQuery, MatchValuesOfEachBackend) {

@@ -1,5 +1,6 @@
 // The assistant's pure parts: lesson text in passages, the words of a question, the offline
-// answers and quizzes, and what the OpenAI-compatible service is sent and must answer.
+// answers and quizzes, and what the OpenAI-compatible service is sent and must answer. Markup to
+// plain text is core_markup_text_test's; keywords in general are search_keywords_test's.
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
@@ -7,24 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "seminary/lesson_text.hpp"
-#include "seminary/offline_assistant.hpp"
-#include "seminary/openai_assistant.hpp"
+#include "seminary/assistant/keywords.hpp"
+#include "seminary/assistant/offline_assistant.hpp"
+#include "seminary/assistant/openai_assistant.hpp"
+#include "seminary/courses/lesson_text.hpp"
 
 namespace orvanta::seminary {
 namespace {
 
 namespace json = boost::json;
-
-TEST(LessonText, PlainTextFromHtmlAndMarkdown) {
-  EXPECT_EQ(plain_text("<h2>La gracia</h2><p>Es un <strong>regalo</strong> &amp; un favor.</p>"
-                       "<script>alert('x')</script><p>Fin&#233;&nbsp;</p>"),
-            "La gracia\n\nEs un regalo & un favor.\n\nFiné");
-  EXPECT_EQ(
-      plain_text("## Titulo\n\nTexto con **negrita** y un [enlace](https://x.test).\nSigue aqui.\n\n- uno\n- dos"),
-      "Titulo\n\nTexto con negrita y un enlace. Sigue aqui.\n\nuno dos");
-  EXPECT_EQ(plain_text("a < b &unknown; c"), "a < b &unknown; c");
-}
 
 TEST(LessonText, SentencesAndPassages) {
   EXPECT_EQ(sentences("Dios es amor. ¿Lo crees? ¡Si! «Bástate mi gracia.» Fin"),
@@ -46,36 +38,26 @@ TEST(LessonText, SentencesAndPassages) {
   EXPECT_TRUE(passages("").empty());
 }
 
-TEST(LessonText, KeywordsLeaveCommonWordsOutAndCutPlurals) {
-  EXPECT_EQ(keywords("¿Qué dice la lección sobre los pecados y la GRACIA de Dios?"),
+TEST(QuestionKeywords, LeaveTheWordsOfEveryQuestionHereOut) {
+  EXPECT_EQ(question_keywords("¿Qué dice la lección sobre los pecados y la GRACIA de Dios?"),
             (std::vector<std::string>{"pecado", "gracia", "dios"}));
-  EXPECT_EQ(keywords("¿Qué es esto?"), std::vector<std::string>{});
-  EXPECT_EQ(keywords("oraciones oración 1986"), (std::vector<std::string>{"oracion"}));
-  // A long question looks for its first words only, within a search's length.
-  std::string long_question;
-  for (int i = 0; i < 400; ++i)
-    long_question += "palabra" + std::string(1, static_cast<char>('a' + i % 26)) +
-                     std::string(1, static_cast<char>('a' + i / 26)) + " ";
-  long_question += std::string(300, 'x');
-  const auto many = keywords(long_question);
-  EXPECT_EQ(many.size(), kMaxKeywords);
-  std::size_t length = 0;
-  for (const auto& word : many) length += word.size() + 1;
-  EXPECT_LE(length, 500u);
-  EXPECT_EQ(keywords_found({"gracia", "pecado", "futbol"}, "Por gracia sois salvos de los pecados."), 2u);
+  EXPECT_EQ(question_keywords("Lecciones del curso sobre la Biblia"), std::vector<std::string>{});
+  EXPECT_TRUE(is_common_seminary_word("leccion"));
+  EXPECT_TRUE(is_common_seminary_word("explicame"));
+  EXPECT_FALSE(is_common_seminary_word("gracia"));
 }
 
-Context grace_context() {
-  Context context;
-  context.lessons.push_back(
+FoundPassages grace_passages() {
+  FoundPassages found;
+  found.lessons.push_back(
       {"¿Qué es la gracia?", "Fundamentos de la fe", "La gracia es el favor inmerecido de Dios hacia el ser humano."});
-  context.verses.push_back({"Efesios 2:8", "RV1909", "Porque por gracia sois salvos por la fe."});
-  context.keywords = {"gracia"};
-  return context;
+  found.verses.push_back({"Efesios 2:8", "RV1909", "Porque por gracia sois salvos por la fe."});
+  found.keywords = {"gracia"};
+  return found;
 }
 
 TEST(OfflineAnswers, QuoteTheLessonAndVersesAndEndWithTheirSources) {
-  const auto answer = compose_answer({"¿Qué es la gracia?", {}, grace_context()});
+  const auto answer = compose_answer({"¿Qué es la gracia?", {}, grace_passages()});
   EXPECT_NE(answer.find("**¿Qué es la gracia?**"), std::string::npos) << answer;
   EXPECT_NE(answer.find("«La gracia es el favor inmerecido de Dios hacia el ser humano.»"), std::string::npos);
   EXPECT_NE(answer.find("**Efesios 2:8 (RV1909)**"), std::string::npos) << answer;
@@ -86,7 +68,7 @@ TEST(OfflineAnswers, QuoteTheLessonAndVersesAndEndWithTheirSources) {
 }
 
 TEST(OfflineAnswers, SayPlainlyWhenNothingWasFound) {
-  Context nothing;
+  FoundPassages nothing;
   nothing.missing = {"Juan 99:1"};
   const auto answer = compose_answer({"¿Qué dice Juan 99:1?", {}, nothing});
   EXPECT_NE(answer.find("No encontré Juan 99:1 en la Biblia"), std::string::npos) << answer;
@@ -132,7 +114,7 @@ TEST(OfflineQuizzes, TooLittleTextMakesNoQuiz) {
 }
 
 TEST(OpenAiService, TheAnswerRequestCarriesThePassagesAndTheConversation) {
-  AnswerRequest request{"¿Y la fe?", {{"user", "¿Qué es la gracia?"}, {"assistant", "Un regalo."}}, grace_context()};
+  AnswerRequest request{"¿Y la fe?", {{"user", "¿Qué es la gracia?"}, {"assistant", "Un regalo."}}, grace_passages()};
   const auto body = answer_request_body("modelo-1", request);
   EXPECT_EQ(body.at("model"), "modelo-1");
   const auto& messages = body.at("messages").as_array();

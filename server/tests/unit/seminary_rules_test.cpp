@@ -6,8 +6,10 @@
 #include <variant>
 #include <vector>
 
-#include "seminary/rules.hpp"
-#include "seminary/scoring.hpp"
+#include "seminary/assistant/rules.hpp"
+#include "seminary/courses/rules.hpp"
+#include "seminary/quizzes/rules.hpp"
+#include "seminary/quizzes/scoring.hpp"
 
 namespace orvanta::seminary {
 namespace {

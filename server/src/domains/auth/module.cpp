@@ -80,14 +80,15 @@ struct DemoUser {
   const char* first_name;
   const char* last_name;
   const char* email;
+  std::string app::DemoUsers::*id;  // where the later seeds find the account
 };
 
 // Later domains give these people roles in the demo organization.
 constexpr DemoUser kDemoUsers[] = {
-    {"Ana", "García", "ana@demo.orvanta.test"},
-    {"Carlos", "Méndez", "carlos@demo.orvanta.test"},
-    {"Lucía", "Torres", "lucia@demo.orvanta.test"},
-    {"Mateo", "Rivas", "mateo@demo.orvanta.test"},
+    {"Ana", "García", "ana@demo.orvanta.test", &app::DemoUsers::ana},
+    {"Carlos", "Méndez", "carlos@demo.orvanta.test", &app::DemoUsers::carlos},
+    {"Lucía", "Torres", "lucia@demo.orvanta.test", &app::DemoUsers::lucia},
+    {"Mateo", "Rivas", "mateo@demo.orvanta.test", &app::DemoUsers::mateo},
 };
 
 }  // namespace
@@ -117,8 +118,10 @@ app::Module module() {
       [](app::SeedContext& seed) {
         std::string accounts;
         for (const auto& person : kDemoUsers) {
-          ensure_user(seed.db, {person.first_name, person.last_name, person.email, seed.demo_password}, true,
-                      system_now_ms());
+          seed.users.*person.id =
+              ensure_user(seed.db, {person.first_name, person.last_name, person.email, seed.demo_password}, true,
+                          system_now_ms())
+                  .id;
           accounts += accounts.empty() ? "" : ", ";
           accounts += person.email;
         }

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "auth/public/users.hpp"
 #include "community/routes.hpp"
 #include "community/store.hpp"
 #include "core/clock.hpp"
@@ -66,53 +65,52 @@ constexpr std::string_view kReportLine =
     "Conversaciones de demostración con mensajes sin leer para ana en «Iglesia Comunidad de Gracia»";
 constexpr std::int64_t kMinute = 60 * 1000;
 
+using Person = std::string app::DemoUsers::*;
+
 struct DemoConversation {
   const char* type;
-  const char* title;                                          // nullptr for a direct conversation
-  std::vector<const char*> people;                            // e-mail addresses; the first is the conversation's admin
-  std::vector<std::pair<const char*, const char*>> messages;  // sender, text
+  const char* title;                                     // nullptr for a direct conversation
+  std::vector<Person> people;                            // the first is the conversation's admin
+  std::vector<std::pair<Person, const char*>> messages;  // sender, text
 };
 
-std::string user_id(db::Session& s, const char* email) { return auth::find_user_by_email(s, email).value().id; }
-
-// Conversations with messages the demo users have not read yet (ana has several).
+// Conversations with messages the demo users have not read yet (ana has several), in the church.
 void seed(app::SeedContext& seed) {
+  using app::DemoUsers;
   const std::vector<DemoConversation> conversations{
       {"general",
        "General",
-       {"carlos@demo.orvanta.test", "ana@demo.orvanta.test", "lucia@demo.orvanta.test", "mateo@demo.orvanta.test",
-        "elena@demo.orvanta.test"},
-       {{"carlos@demo.orvanta.test", "¡Bienvenidos al chat de la congregación!"},
-        {"lucia@demo.orvanta.test", "El ensayo de alabanza es el jueves a las 7 de la noche."}}},
+       {&DemoUsers::carlos, &DemoUsers::ana, &DemoUsers::lucia, &DemoUsers::mateo, &DemoUsers::elena},
+       {{&DemoUsers::carlos, "¡Bienvenidos al chat de la congregación!"},
+        {&DemoUsers::lucia, "El ensayo de alabanza es el jueves a las 7 de la noche."}}},
       {"group",
        "Equipo de alabanza",
-       {"ana@demo.orvanta.test", "carlos@demo.orvanta.test", "lucia@demo.orvanta.test"},
-       {{"ana@demo.orvanta.test", "¿Quién trae la lista de cantos para el domingo?"},
-        {"lucia@demo.orvanta.test", "Yo la traigo, ya casi está lista."}}},
+       {&DemoUsers::ana, &DemoUsers::carlos, &DemoUsers::lucia},
+       {{&DemoUsers::ana, "¿Quién trae la lista de cantos para el domingo?"},
+        {&DemoUsers::lucia, "Yo la traigo, ya casi está lista."}}},
       {"direct",
        nullptr,
-       {"carlos@demo.orvanta.test", "ana@demo.orvanta.test"},
-       {{"carlos@demo.orvanta.test", "Ana, ¿pudiste revisar el plan de estudio?"}}},
+       {&DemoUsers::carlos, &DemoUsers::ana},
+       {{&DemoUsers::carlos, "Ana, ¿pudiste revisar el plan de estudio?"}}},
   };
   const auto now = system_now_ms();
+  const std::string& organization_id = seed.organizations.church;
   seed.db.transaction([&](db::Session& s) {
-    const auto church = find_organization_by_slug(s, "comunidad-de-gracia");
-    if (!church || has_conversations(s, *church)) return;
-    const std::string& organization_id = *church;
+    if (has_conversations(s, organization_id)) return;
 
     std::int64_t at = now - 3 * 60 * kMinute;
     for (const auto& demo : conversations) {
       const auto title = demo.title ? std::optional<std::string>(demo.title) : std::nullopt;
       const std::string id =
-          insert_conversation(s, {organization_id, demo.type, title, user_id(s, demo.people.front()), at});
+          insert_conversation(s, {organization_id, demo.type, title, seed.users.*demo.people.front(), at});
       bool first = true;
-      for (const auto* email : demo.people) {
-        insert_participant(s, id, user_id(s, email), first ? "admin" : "member", at);
+      for (const auto person : demo.people) {
+        insert_participant(s, id, seed.users.*person, first ? "admin" : "member", at);
         first = false;
       }
       for (const auto& [sender, text] : demo.messages) {
         at += 7 * kMinute;
-        store_message(s, {organization_id, id, user_id(s, sender), text, std::nullopt}, at);
+        store_message(s, {organization_id, id, seed.users.*sender, text, std::nullopt}, at);
       }
     }
   });

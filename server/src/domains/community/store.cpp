@@ -126,12 +126,6 @@ Message store_message(db::Session& s, const NewMessage& message, std::int64_t no
   return load_message(s, id);
 }
 
-std::optional<std::string> find_organization_by_slug(db::Session& s, const std::string& slug) {
-  const auto found = s.execute("SELECT id FROM organizations WHERE slug = $1", {slug});
-  if (found.empty()) return std::nullopt;
-  return found.one().text(0);
-}
-
 bool has_conversations(db::Session& s, const std::string& organization_id) {
   return !s.execute("SELECT 1 FROM conversations WHERE organization_id = $1", {organization_id}).empty();
 }

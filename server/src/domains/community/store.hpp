@@ -87,7 +87,6 @@ std::vector<std::string> participant_ids(db::Session& s, const std::string& conv
 Message store_message(db::Session& s, const NewMessage& message, std::int64_t now);
 
 // Demo data.
-std::optional<std::string> find_organization_by_slug(db::Session& s, const std::string& slug);
 bool has_conversations(db::Session& s, const std::string& organization_id);
 std::string insert_conversation(db::Session& s, const NewConversation& conversation);
 void insert_participant(db::Session& s, const std::string& conversation_id, const std::string& user_id,

@@ -32,24 +32,24 @@ CREATE INDEX organization_members_user ON organization_members (user_id);
 )sql";
 
 struct DemoMember {
-  const char* email;
+  std::string app::DemoUsers::*user;
   Role role;
 };
 
 // Every feature on, and members of every role.
 constexpr std::array<DemoMember, 5> kChurchMembers{{
-    {"ana@demo.orvanta.test", Role::admin},
-    {"carlos@demo.orvanta.test", Role::manager},
-    {"lucia@demo.orvanta.test", Role::contributor},
-    {"mateo@demo.orvanta.test", Role::member},
-    {"elena@demo.orvanta.test", Role::viewer},
+    {&app::DemoUsers::ana, Role::admin},
+    {&app::DemoUsers::carlos, Role::manager},
+    {&app::DemoUsers::lucia, Role::contributor},
+    {&app::DemoUsers::mateo, Role::member},
+    {&app::DemoUsers::elena, Role::viewer},
 }};
 
 // Fewer sections (no chat, no worship), so switching organization shows a difference.
 constexpr std::array<DemoMember, 3> kSeminaryMembers{{
-    {"carlos@demo.orvanta.test", Role::admin},
-    {"ana@demo.orvanta.test", Role::member},
-    {"lucia@demo.orvanta.test", Role::viewer},
+    {&app::DemoUsers::carlos, Role::admin},
+    {&app::DemoUsers::ana, Role::member},
+    {&app::DemoUsers::lucia, Role::viewer},
 }};
 
 constexpr std::string_view kReportLine =
@@ -62,30 +62,30 @@ FeatureSet seminary_features() {
   return features;
 }
 
-std::string user_id_for(db::Database& db, const char* email) {
-  return db.read([&](db::Session& s) { return auth::find_user_by_email(s, email).value().id; });
-}
-
+// Takes ana, carlos, lucia and mateo from the auth seed; leaves the organizations and elena on
+// the context for the later seeds.
 void seed(app::SeedContext& seed) {
   const auto now = system_now_ms();
-  auth::ensure_user(seed.db, {"Elena", "Paredes", "elena@demo.orvanta.test", seed.demo_password}, true, now);
+  seed.users.elena =
+      auth::ensure_user(seed.db, {"Elena", "Paredes", "elena@demo.orvanta.test", seed.demo_password}, true, now).id;
 
-  const auto church =
+  seed.organizations.church =
       ensure_organization(seed.db,
                           {"Iglesia Comunidad de Gracia", "comunidad-de-gracia",
                            "Congregación de demostración con todas las secciones", FeatureSet::all_on()},
                           now);
-  const auto seminary = ensure_organization(seed.db,
-                                            {"Seminario Bíblico del Norte", "seminario-del-norte",
-                                             "Seminario de demostración sin chat ni multimedia", seminary_features()},
-                                            now);
+  seed.organizations.seminary =
+      ensure_organization(seed.db,
+                          {"Seminario Bíblico del Norte", "seminario-del-norte",
+                           "Seminario de demostración sin chat ni multimedia", seminary_features()},
+                          now);
   // Joining order decides which organization a member starts in (the church) and the order of
   // the member lists.
   std::int64_t joined = now;
   for (const auto& member : kChurchMembers)
-    ensure_member(seed.db, church, user_id_for(seed.db, member.email), member.role, joined++);
+    ensure_member(seed.db, seed.organizations.church, seed.users.*member.user, member.role, joined++);
   for (const auto& member : kSeminaryMembers)
-    ensure_member(seed.db, seminary, user_id_for(seed.db, member.email), member.role, joined++);
+    ensure_member(seed.db, seed.organizations.seminary, seed.users.*member.user, member.role, joined++);
   seed.report.emplace_back(kReportLine);
 }
 

@@ -10,6 +10,8 @@
 #include "db/database.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
+#include "module/domain_events.hpp"
+#include "organizations/public/membership_events.hpp"
 #include "organizations/public/scope.hpp"
 #include "organizations/rules.hpp"
 #include "organizations/store.hpp"
@@ -98,16 +100,17 @@ json::object switched_features(const FeatureSet& before, const FeatureSet& after
   return switched;
 }
 
-using Handler = http::Response (*)(db::Database&, http::Context&);
+// Every handler is given the database and the events it announces membership changes on.
+using Handler = http::Response (*)(db::Database&, const app::DomainEvents&, http::Context&);
 
-http::Response list_organizations(db::Database& db, http::Context& c) {
+http::Response list_organizations(db::Database& db, const app::DomainEvents&, http::Context& c) {
   const auto records = db.read([&](db::Session& s) { return list_for_user(s, c.user().user_id); });
   json::array list;
   for (const auto& record : records) list.push_back(record_json(record));
   return http::data_response(std::move(list));
 }
 
-http::Response create_organization(db::Database& db, http::Context& c) {
+http::Response create_organization(db::Database& db, const app::DomainEvents& events, http::Context& c) {
   const http::JsonFields body(c.request.body, {"name", "slug", "description"});
   NewOrganization organization{name_from(body), trimmed(body.text("slug").value_or("")), description_from(body)};
   http::refuse_if(check_slug(organization.slug));
@@ -118,6 +121,7 @@ http::Response create_organization(db::Database& db, http::Context& c) {
       const auto now = system_now_ms();
       const std::string id = insert_organization(s, organization, now);
       insert_member(s, id, creator, Role::admin, now);
+      events.publish(s, MemberAdded{id, creator, Role::admin, now});
       audit::record(
           s, audit::actor_of(c),
           {"organization.created", id, "organization", id, {{"name", organization.name}, {"slug", organization.slug}}},
@@ -130,20 +134,20 @@ http::Response create_organization(db::Database& db, http::Context& c) {
   }
 }
 
-http::Response read_organization(db::Database& db, http::Context& c) {
+http::Response read_organization(db::Database& db, const app::DomainEvents&, http::Context& c) {
   const auto record =
       db.transaction([&](db::Session& s) { return record_or_throw(s, access(c).organization_id, c.user().user_id); });
   return http::data_response(record_json(record));
 }
 
-http::Response read_members(db::Database& db, http::Context& c) {
+http::Response read_members(db::Database& db, const app::DomainEvents&, http::Context& c) {
   const auto members = db.transaction([&](db::Session& s) { return list_members(s, access(c).organization_id); });
   json::array list;
   for (const auto& member : members) list.push_back(member_json(member));
   return http::data_response(std::move(list));
 }
 
-http::Response update_organization(db::Database& db, http::Context& c) {
+http::Response update_organization(db::Database& db, const app::DomainEvents&, http::Context& c) {
   const std::string& organization_id = access(c).organization_id;
   const std::string& caller = c.user().user_id;
   const auto record = db.transaction([&](db::Session& s) {
@@ -165,7 +169,7 @@ http::Response update_organization(db::Database& db, http::Context& c) {
   return http::data_response(record_json(record));
 }
 
-http::Response update_features(db::Database& db, http::Context& c) {
+http::Response update_features(db::Database& db, const app::DomainEvents&, http::Context& c) {
   const std::string& organization_id = access(c).organization_id;
   const auto record = db.transaction([&](db::Session& s) {
     lock_organization(s, organization_id);
@@ -184,7 +188,7 @@ http::Response update_features(db::Database& db, http::Context& c) {
   return http::data_response(record_json(record));
 }
 
-http::Response add_member(db::Database& db, http::Context& c) {
+http::Response add_member(db::Database& db, const app::DomainEvents& events, http::Context& c) {
   const std::string& organization_id = access(c).organization_id;
   try {
     const auto member = db.transaction([&](db::Session& s) {
@@ -196,6 +200,7 @@ http::Response add_member(db::Database& db, http::Context& c) {
       if (find_role(s, organization_id, user_id)) throw HttpError(409, kAlreadyMember);
       const auto now = system_now_ms();
       insert_member(s, organization_id, user_id, role, now);
+      events.publish(s, MemberAdded{organization_id, user_id, role, now});
       audit::record(s, audit::actor_of(c),
                     {"member.added", organization_id, "user", user_id, {{"role", role_name(role)}}}, now);
       return *find_member(s, organization_id, user_id);
@@ -206,7 +211,7 @@ http::Response add_member(db::Database& db, http::Context& c) {
   }
 }
 
-http::Response change_member_role(db::Database& db, http::Context& c) {
+http::Response change_member_role(db::Database& db, const app::DomainEvents& events, http::Context& c) {
   const std::string& organization_id = access(c).organization_id;
   const std::string member_id = c.params.text("memberId");
   const auto member = db.transaction([&](db::Session& s) {
@@ -215,30 +220,33 @@ http::Response change_member_role(db::Database& db, http::Context& c) {
     const Role role = role_from(body, std::nullopt);
     const Role current = target_role(s, organization_id, member_id);
     if (leaves_without_admin(current, role, count_admins(s, organization_id))) throw HttpError(409, kLastAdmin);
+    const auto now = system_now_ms();
     set_member_role(s, organization_id, member_id, role);
+    if (role != current) events.publish(s, MemberRoleChanged{organization_id, member_id, current, role, now});
     audit::record(s, audit::actor_of(c),
                   {"user.role_changed",
                    organization_id,
                    "user",
                    member_id,
                    {{"from", role_name(current)}, {"to", role_name(role)}}},
-                  system_now_ms());
+                  now);
     return *find_member(s, organization_id, member_id);
   });
   return http::data_response(member_json(member));
 }
 
-http::Response remove_member(db::Database& db, http::Context& c) {
+http::Response remove_member(db::Database& db, const app::DomainEvents& events, http::Context& c) {
   const std::string& organization_id = access(c).organization_id;
   const std::string member_id = c.params.text("memberId");
   db.transaction([&](db::Session& s) {
     lock_organization(s, organization_id);
     const Role current = target_role(s, organization_id, member_id);
     if (leaves_without_admin(current, std::nullopt, count_admins(s, organization_id))) throw HttpError(409, kLastAdmin);
+    const auto now = system_now_ms();
     delete_member(s, organization_id, member_id);
+    events.publish(s, MemberRemoved{organization_id, member_id, current, now});
     audit::record(s, audit::actor_of(c),
-                  {"user.removed", organization_id, "user", member_id, {{"role", role_name(current)}}},
-                  system_now_ms());
+                  {"user.removed", organization_id, "user", member_id, {{"role", role_name(current)}}}, now);
   });
   return http::no_content();
 }
@@ -247,10 +255,12 @@ http::Response remove_member(db::Database& db, http::Context& c) {
 
 void add_routes(http::Router& router, app::Services& services) {
   db::Database& db = services.db;
-  // Binds a handler to the database.
-  auto add = [&router, &db](const char* method, const char* pattern, Handler handler, http::RouteOptions options) {
+  // Binds a handler to the database and the events; both live as long as the server.
+  auto add = [&router, &db, &events = services.events](const char* method, const char* pattern, Handler handler,
+                                                       http::RouteOptions options) {
     router.add(
-        method, pattern, [&db, handler](http::Context& c) { return handler(db, c); }, std::move(options));
+        method, pattern, [&db, &events, handler](http::Context& c) { return handler(db, events, c); },
+        std::move(options));
   };
   add("GET", "/api/organizations", list_organizations, http::signed_in());
   add("POST", "/api/organizations", create_organization, http::signed_in());

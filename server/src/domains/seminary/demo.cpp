@@ -3,11 +3,10 @@
 #include <array>
 #include <vector>
 
-#include "auth/public/users.hpp"
 #include "core/clock.hpp"
-#include "seminary/lesson_index.hpp"
-#include "seminary/quiz_store.hpp"
-#include "seminary/store.hpp"
+#include "seminary/courses/lesson_index.hpp"
+#include "seminary/courses/store.hpp"
+#include "seminary/quizzes/store.hpp"
 
 namespace orvanta::seminary {
 namespace {
@@ -151,13 +150,13 @@ void seed_course(db::Session& s, const std::string& organization_id, const std::
 }
 
 struct DemoOrganization {
-  const char* slug;
-  const char* instructor;  // e-mail of the course's author
+  std::string app::DemoOrganizations::*organization;
+  std::string app::DemoUsers::*instructor;  // the course's author
 };
 
 constexpr std::array<DemoOrganization, 2> kOrganizations{{
-    {"comunidad-de-gracia", "lucia@demo.orvanta.test"},
-    {"seminario-del-norte", "carlos@demo.orvanta.test"},
+    {&app::DemoOrganizations::church, &app::DemoUsers::lucia},
+    {&app::DemoOrganizations::seminary, &app::DemoUsers::carlos},
 }};
 
 }  // namespace
@@ -166,10 +165,9 @@ void seed_demo_course(app::SeedContext& seed) {
   const auto now = system_now_ms();
   seed.db.transaction([&](db::Session& s) {
     for (const auto& demo : kOrganizations) {
-      const auto organization = organization_by_slug(s, demo.slug);
-      const auto instructor = auth::find_user_by_email(s, demo.instructor);
-      if (!organization || !instructor || course_by_slug(s, *organization, kSlug)) continue;
-      seed_course(s, *organization, instructor->id, now);
+      const std::string& organization_id = seed.organizations.*demo.organization;
+      if (course_by_slug(s, organization_id, kSlug)) continue;
+      seed_course(s, organization_id, seed.users.*demo.instructor, now);
     }
   });
   seed.report.emplace_back(

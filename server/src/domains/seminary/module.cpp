@@ -4,11 +4,14 @@
 #include <string>
 
 #include "core/log.hpp"
+#include "seminary/assistant/offline_assistant.hpp"
+#include "seminary/assistant/openai_assistant.hpp"
+#include "seminary/assistant/routes.hpp"
+#include "seminary/context.hpp"
+#include "seminary/courses/lesson_index.hpp"
+#include "seminary/courses/routes.hpp"
 #include "seminary/demo.hpp"
-#include "seminary/lesson_index.hpp"
-#include "seminary/offline_assistant.hpp"
-#include "seminary/openai_assistant.hpp"
-#include "seminary/routes.hpp"
+#include "seminary/quizzes/routes.hpp"
 #include "seminary/settings.hpp"
 
 namespace orvanta::seminary {
@@ -185,8 +188,11 @@ app::Module module() {
       {{"seminary/001-courses", schema(db::Backend::sqlite), schema(db::Backend::postgres)}},
       [](http::Router& router, app::Services& services) {
         const auto settings = read_assistant_settings(services.config.settings);
-        add_routes(router, std::make_shared<const Seminary>(
-                               Seminary{services.db, services.events, assistant_of(settings), settings.monthly_limit}));
+        const auto seminary = std::make_shared<const SeminaryContext>(
+            SeminaryContext{services.db, services.events, assistant_of(settings), settings.monthly_limit});
+        add_course_routes(router, seminary);
+        add_quiz_routes(router, seminary);
+        add_assistant_routes(router, seminary);
       },
       seed_demo_course,
   };

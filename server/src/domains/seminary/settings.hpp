@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "core/settings.hpp"
-#include "seminary/openai_assistant.hpp"
+#include "seminary/assistant/openai_assistant.hpp"
 
 namespace orvanta::seminary {
 

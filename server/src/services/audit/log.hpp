@@ -106,7 +106,7 @@ struct EntryPage {
 };
 
 // One page of the entries the filter keeps, newest first. `page` counts from 1 and `limit` is
-// brought within 1 … kMaxPageSize. Throws search::SearchTooLong (400) for an action text past
+// brought within 1 … kMaxPageSize. Throws search::SearchTooLong for an action text past
 // the search length.
 EntryPage read_entries(db::Session& s, const Filter& filter, int page, int limit);
 

@@ -39,7 +39,7 @@ struct Query {
   bool empty() const { return words.empty(); }
 };
 
-// Throws SearchTooLong (400) past kMaxSearchCharacters.
+// Throws SearchTooLong past kMaxSearchCharacters.
 Query parse_query(std::string_view text, Matching matching, Combination combination = Combination::every_word);
 
 // A key column of an index table: the key of the row it indexes.

@@ -14,7 +14,7 @@
 namespace orvanta::search {
 
 // The LIKE pattern of a search text; nullopt when it is blank (the list is not filtered).
-// Throws SearchTooLong (400) past kMaxSearchCharacters.
+// Throws SearchTooLong past kMaxSearchCharacters.
 std::optional<std::string> contains_pattern(std::string_view text);
 
 // The condition that `column` matches the pattern given as parameter $parameter.

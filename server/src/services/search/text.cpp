@@ -111,8 +111,7 @@ std::string words(std::string_view text) {
 }
 
 SearchTooLong::SearchTooLong()
-    : http::HttpError(400,
-                      "La búsqueda no puede tener más de " + std::to_string(kMaxSearchCharacters) + " caracteres") {}
+    : std::runtime_error("La búsqueda no puede tener más de " + std::to_string(kMaxSearchCharacters) + " caracteres") {}
 
 void check_search_length(std::string_view text) {
   if (character_count(text) > kMaxSearchCharacters) throw SearchTooLong();

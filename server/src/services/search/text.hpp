@@ -1,9 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include "http/errors.hpp"
 
 // The one folding rule of every search and list filter, and the words a text is searched by.
 namespace orvanta::search {
@@ -26,8 +25,9 @@ std::string words(std::string_view text);
 // The longest text a search or a list filter accepts, in characters.
 inline constexpr std::size_t kMaxSearchCharacters = 500;
 
-// A search text past that length: a 400 with the sentence to show.
-struct SearchTooLong : http::HttpError {
+// A search text past that length. Its text is the Spanish sentence to show; the routes that
+// search answer it with a 400.
+struct SearchTooLong : std::runtime_error {
   SearchTooLong();
 };
 

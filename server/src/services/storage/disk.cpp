@@ -92,6 +92,24 @@ std::optional<Disk::Opened> Disk::open(std::string_view key) const {
   return Opened{std::move(file), static_cast<std::uint64_t>(info.st_size)};
 }
 
+std::optional<std::string> Disk::read(std::string_view key, std::uint64_t max_bytes) const {
+  const auto opened = open(key);
+  if (!opened) return std::nullopt;
+  if (opened->size > max_bytes)
+    throw std::length_error("stored file of " + std::to_string(opened->size) + " bytes, more than " +
+                            std::to_string(max_bytes));
+  std::string bytes(opened->size, '\0');
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const auto got = ::pread(opened->file->fd(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fail("read " + path_of(key).string());
+    if (got == 0) throw std::runtime_error("stored file shorter than its size: " + path_of(key).string());
+    done += static_cast<std::size_t>(got);
+  }
+  return bytes;
+}
+
 void Disk::remove(std::string_view key) const {
   const auto path = path_of(key);
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) fail("unlink " + path.string());

@@ -49,6 +49,9 @@ class Disk {
     std::uint64_t size = 0;
   };
   std::optional<Opened> open(std::string_view key) const;
+  // The whole file of `key`; nullopt when it is not there. Throws std::length_error for a file
+  // larger than `max_bytes` instead of reading it.
+  std::optional<std::string> read(std::string_view key, std::uint64_t max_bytes) const;
   void remove(std::string_view key) const;
   // Removes temporary files older than `age` (left by a crash).
   void remove_stale_temporaries(std::chrono::seconds age) const;

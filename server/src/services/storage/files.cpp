@@ -13,6 +13,47 @@
 
 // Keys hold only [a-z0-9._-] and "/", so they go into addresses as they are.
 namespace orvanta::storage {
+namespace {
+
+// A new key under the organization and prefix, for a file of at most `max_size` bytes; throws
+// std::invalid_argument for what a domain should never ask for.
+std::string checked_new_key(const std::string& organization_id, const std::string& prefix, std::int64_t max_size,
+                            std::int64_t max_upload) {
+  if (!valid_prefix(prefix)) throw std::invalid_argument("storage prefix " + prefix);
+  if (max_size <= 0 || max_size > max_upload) throw std::invalid_argument("storage size " + std::to_string(max_size));
+  std::string key = new_key(organization_id, prefix);
+  if (!valid_key(key)) throw std::invalid_argument("storage organization id " + organization_id);
+  return key;
+}
+
+// A file written and synced outside any transaction, and the row that will record it.
+struct Copy {
+  FileRow row;
+  std::unique_ptr<Disk::Upload> bytes;
+};
+
+// Records the copies at `now` and moves them under their keys in one short transaction, so a
+// long write never holds the database; on a failure neither rows nor files are left.
+void record_and_move(db::Database& db, const Disk& disk, std::vector<Copy>& copies, std::int64_t now) {
+  std::vector<std::string> moved;
+  try {
+    db.transaction([&](db::Session& s) {
+      for (auto& copy : copies) {
+        copy.row.created_at = now;
+        insert_file(s, copy.row);
+      }
+      for (auto& copy : copies) {
+        copy.bytes->commit(copy.row.key);
+        moved.push_back(copy.row.key);
+      }
+    });
+  } catch (...) {
+    for (const auto& key : moved) disk.remove(key);
+    throw;
+  }
+}
+
+}  // namespace
 
 boost::json::object form_json(const UploadForm& form) {
   boost::json::object fields;
@@ -34,14 +75,10 @@ Files::Files(db::Database& db, StorageSettings settings, std::function<std::stri
 void Files::on_landed(std::string name, LandedHandler handler) { handlers_[std::move(name)] = std::move(handler); }
 
 UploadForm Files::issue_form(db::Session& s, const FormRules& rules) {
-  if (!valid_prefix(rules.prefix)) throw std::invalid_argument("storage prefix " + rules.prefix);
-  if (rules.max_size <= 0 || rules.max_size > settings_.max_upload)
-    throw std::invalid_argument("storage form size " + std::to_string(rules.max_size));
+  const FormTerms terms{checked_new_key(rules.organization_id, rules.prefix, rules.max_size, settings_.max_upload),
+                        clock_() + rules.lifetime_ms, rules.max_size, rules.content_types};
   if (!rules.on_landed.empty() && !handlers_.contains(rules.on_landed))
     throw std::invalid_argument("no storage landing handler " + rules.on_landed);
-  const FormTerms terms{new_key(rules.organization_id, rules.prefix), clock_() + rules.lifetime_ms, rules.max_size,
-                        rules.content_types};
-  if (!valid_key(terms.key)) throw std::invalid_argument("storage organization id " + rules.organization_id);
   insert_form(s, {terms.key, rules.organization_id, rules.on_landed, rules.subject,
                   std::string(utf8_prefix(rules.file_name, 255)), terms.expires_ms, false});
   return {public_url_() + "/api/storage/upload",
@@ -53,10 +90,36 @@ UploadForm Files::issue_form(db::Session& s, const FormRules& rules) {
           terms.key};
 }
 
+StoredFile Files::put(const PutRules& rules, std::string_view file_name, std::string_view content_type,
+                      std::string_view bytes) {
+  std::string key = checked_new_key(rules.organization_id, rules.prefix, rules.max_size, settings_.max_upload);
+  std::string type = stored_content_type(content_type);
+  if (!storable_type(rules.content_types, type)) throw http::HttpError(400, text::wrong_type);
+  if (bytes.size() > static_cast<std::uint64_t>(rules.max_size)) throw http::HttpError(413, text::too_large);
+  const StoredFile file{std::move(key), rules.organization_id, std::move(type), static_cast<std::int64_t>(bytes.size()),
+                        std::string(utf8_prefix(file_name, 255))};
+  std::vector<Copy> copies;
+  copies.push_back(
+      {{file.key, file.organization_id, file.content_type, file.size, file.file_name, 0, false}, disk_.begin()});
+  copies.back().bytes->write(bytes);
+  copies.back().bytes->sync();
+  record_and_move(db_, disk_, copies, clock_());
+  return file;
+}
+
 std::optional<StoredFile> Files::bind(db::Session& s, const std::string& organization_id, const std::string& key) {
   if (!valid_key(key) || !bind_file(s, organization_id, key)) return std::nullopt;
   const auto row = find_file(s, key);
   return StoredFile{row->key, row->organization_id, row->content_type, row->size, row->file_name};
+}
+
+std::optional<std::string> Files::read(db::Session& s, const std::string& organization_id, const std::string& key,
+                                       std::int64_t max_bytes) const {
+  if (!valid_key(key)) return std::nullopt;
+  const auto row = find_file(s, key);
+  if (!row || row->organization_id != organization_id) return std::nullopt;
+  if (row->size > max_bytes) throw http::HttpError(413, text::too_large);
+  return disk_.read(key, static_cast<std::uint64_t>(max_bytes));
 }
 
 void Files::release(db::Session& s, const std::string& key_or_folder) { release_files(s, key_or_folder); }
@@ -92,10 +155,11 @@ void Files::land(const std::string& key, Disk::Upload& upload, const std::string
       const auto handler = form->on_landed.empty() ? handlers_.end() : handlers_.find(form->on_landed);
       insert_file(
           s, {key, file.organization_id, content_type, file.size, file.file_name, now, handler != handlers_.end()});
-      if (handler != handlers_.end()) handler->second(s, file, form->subject);
-      // In place before the record commits: a record never names a missing file.
+      // In place before the record commits (a record never names a missing file), and before
+      // the handler runs, which may read it.
       upload.commit(key);
       moved = true;
+      if (handler != handlers_.end()) handler->second(s, file, form->subject);
     });
   } catch (...) {
     if (moved) disk_.remove(key);
@@ -124,9 +188,8 @@ std::string Files::store_path(const std::string& organization_id, const std::str
   }
   if (db_.read([&](db::Session& s) { return !organization_exists(s, organization_id); }))
     throw std::invalid_argument("no existe la organización " + organization_id);
-  // Copied and synced first, then recorded and moved into place in one short transaction, so a
-  // long import never holds the database.
-  std::vector<std::unique_ptr<Disk::Upload>> copies;
+  // Copied and synced first, then recorded and moved into place in one short transaction.
+  std::vector<Copy> copies;
   for (const auto& [source, key] : files) {
     auto upload = disk_.begin();
     std::ifstream in(source, std::ios::binary);
@@ -135,26 +198,16 @@ std::string Files::store_path(const std::string& organization_id, const std::str
       upload->write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
     if (in.bad() || !in.eof()) throw std::runtime_error("no se pudo leer " + source.string());
     upload->sync();
-    copies.push_back(std::move(upload));
+    const FileRow row{key,
+                      organization_id,
+                      http::content_type_for(source),
+                      static_cast<std::int64_t>(upload->size()),
+                      source.filename().string(),
+                      0,
+                      true};
+    copies.push_back({row, std::move(upload)});
   }
-  std::vector<std::string> moved;
-  try {
-    db_.transaction([&](db::Session& s) {
-      const auto now = clock_();
-      for (std::size_t i = 0; i < files.size(); ++i) {
-        const auto& [source, key] = files[i];
-        insert_file(s, {key, organization_id, http::content_type_for(source),
-                        static_cast<std::int64_t>(copies[i]->size()), source.filename().string(), now, true});
-      }
-      for (std::size_t i = 0; i < files.size(); ++i) {
-        copies[i]->commit(files[i].second);
-        moved.push_back(files[i].second);
-      }
-    });
-  } catch (...) {
-    for (const auto& key : moved) disk_.remove(key);
-    throw;
-  }
+  record_and_move(db_, disk_, copies, clock_());
   return base;
 }
 

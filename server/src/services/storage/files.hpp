@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -32,6 +33,15 @@ struct FormRules {
   std::string subject;    // handed to the landing handler, such as a lesson's id
   std::string file_name;  // the client's name for the file: metadata only
   std::int64_t lifetime_ms = 60LL * 60 * 1000;
+};
+
+// What a domain allows for bytes it received in one of its own calls and stores (Files::put):
+// the same limits an upload form carries.
+struct PutRules {
+  std::string organization_id;
+  std::string prefix;         // as FormRules
+  std::string content_types;  // as FormRules
+  std::int64_t max_size = 0;  // bytes
 };
 
 // The address to post to and the fields to send first, in order, the file last as "file".
@@ -60,26 +70,50 @@ struct AddressOptions {
   bool inline_media = false;
 };
 
+// Runs in the upload's transaction once the file is in its place under the key, so it may
+// read it (Files::read); what it writes commits with the file, and when it throws, neither the
+// file nor the form's use is kept (an HttpError it throws is the upload's answer).
 using LandedHandler = std::function<void(db::Session&, const StoredFile&, const std::string& subject)>;
 
+// Every call a domain makes on its files. Refusals a user can cause (a wrong type, a file too
+// large, a used form) are http::HttpError with the sentence to answer; std::invalid_argument
+// means the domain asked for something it never should.
 class Files {
  public:
   // `public_url` gives the server's public base address when an address is made.
   Files(db::Database& db, StorageSettings settings, std::function<std::string()> public_url,
         Clock clock = system_now_ms);
 
-  // Registers what happens when a file of a form naming `name` lands (bind it to a lesson).
+  // Registers what happens when a file of a form naming `name` lands (bind it to a lesson),
+  // while the modules install.
   void on_landed(std::string name, LandedHandler handler);
-  // Throws std::invalid_argument for rules a domain should never ask for.
+  // An upload form for the client (the upload-url call answers form_json of it). Throws
+  // std::invalid_argument for rules a domain should never ask for.
   UploadForm issue_form(db::Session& s, const FormRules& rules);
+  // Stores bytes a domain received in one of its own calls (a pasted image, a generated
+  // document) as an upload would land: under a new key, never the file name; 400 for a type
+  // the rules do not allow (empty counts as application/octet-stream), 413 past max_size. The
+  // file is unbound: the record that keeps it binds it in its own transaction (bind), else the
+  // sweep deletes it after the grace, like an upload no record took. Writes, syncs and records
+  // it in a short transaction of its own: call it before the record's transaction, never
+  // inside one.
+  StoredFile put(const PutRules& rules, std::string_view file_name, std::string_view content_type,
+                 std::string_view bytes);
   // Takes an uploaded, not yet bound file of the organization for a record; nullopt when
   // there is none (never uploaded, another organization's, already taken or swept).
   std::optional<StoredFile> bind(db::Session& s, const std::string& organization_id, const std::string& key);
+  // The bytes of a stored file of the organization, for a landing handler or a domain that
+  // reads what it keeps (a document to index); nullopt when the organization has no such
+  // file (or it was released). A file larger than `max_bytes` is refused (413) rather than
+  // read into memory.
+  std::optional<std::string> read(db::Session& s, const std::string& organization_id, const std::string& key,
+                                  std::int64_t max_bytes) const;
   // The record that held the key (or the folder of keys) is gone: its files go too.
   void release(db::Session& s, const std::string& key_or_folder);
   std::int64_t stored_bytes(db::Session& s, const std::string& organization_id);
 
-  // A freshly signed address of a stored file.
+  // A freshly signed address of a stored file. A file that is not shown inline is downloaded
+  // as an attachment, in a sandbox: whatever it holds never runs as this server's page.
   std::string address(const std::string& key, const AddressOptions& options = {}) const;
   // An address of `name` inside the folder `folder` (an HLS rendition's playlist), signed for
   // the whole folder, so the files it names by relative address open too.

@@ -97,6 +97,14 @@ bool content_type_allowed(std::string_view rule, std::string_view content_type) 
   return false;
 }
 
+std::string stored_content_type(std::string_view declared) {
+  return declared.empty() ? "application/octet-stream" : std::string(declared);
+}
+
+bool storable_type(std::string_view rule, std::string_view content_type) {
+  return valid_content_type(content_type) && content_type_allowed(rule, content_type);
+}
+
 std::string form_signature(std::string_view secret, const FormTerms& terms) {
   return crypto::hmac_sha256_hex(secret, "form\n" + terms.key + "\n" + std::to_string(terms.expires_ms) + "\n" +
                                              std::to_string(terms.max_size) + "\n" + terms.content_types);

@@ -25,6 +25,11 @@ bool valid_content_type(std::string_view content_type);
 // whole family ("video/*"); empty allows any.
 bool content_type_allowed(std::string_view rule, std::string_view content_type);
 
+// The type a file is stored with: the one it came with, application/octet-stream when none.
+std::string stored_content_type(std::string_view declared);
+// Whether a file of this type may be stored under the rule: a valid type the rule allows.
+bool storable_type(std::string_view rule, std::string_view content_type);
+
 // What an upload form promises, all of it signed.
 struct FormTerms {
   std::string key;

@@ -7,8 +7,9 @@
 #include "http/router.hpp"
 #include "organizations/public/roles.hpp"
 
-// How every call under /api/organizations/{orgId} declares who may make it: the one public
-// header of organizations/ for the other domains, besides the role ladder.
+// How every call under /api/organizations/{orgId} declares who may make it: what organizations/
+// offers the other domains, besides the role ladder (roles.hpp) and the membership events
+// (membership_events.hpp).
 namespace orvanta::organizations {
 
 // What a call needs: at least this role, and this feature switched on for the organization

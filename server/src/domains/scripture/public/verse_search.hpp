@@ -56,7 +56,7 @@ struct VerseResults {
 
 // The verses containing every word of the text (see search::parse_query), one page of them.
 // A text without words (only punctuation) finds nothing; one past search::kMaxSearchCharacters
-// throws search::SearchTooLong (400). Versions still being imported are not searched.
+// throws search::SearchTooLong. Versions still being imported are not searched.
 VerseResults find_verses(db::Session& s, const VerseSearch& request);
 
 }  // namespace orvanta::scripture

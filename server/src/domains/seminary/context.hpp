@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+
+#include "db/database.hpp"
+#include "module/domain_events.hpp"
+#include "seminary/assistant/assistant.hpp"
+
+namespace orvanta::seminary {
+
+// What the seminary's calls work with, taken from the server's services when the module is
+// installed; lives as long as the routes.
+struct SeminaryContext {
+  db::Database& db;
+  const app::DomainEvents& events;  // enrolments are announced here
+  std::shared_ptr<const Assistant> assistant;
+  std::int64_t monthly_limit;  // assistant uses per organization and month
+};
+
+}  // namespace orvanta::seminary

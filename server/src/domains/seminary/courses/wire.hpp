@@ -1,0 +1,16 @@
+#pragma once
+#include <boost/json/object.hpp>
+
+#include "seminary/courses/store.hpp"
+
+// Courses, their modules and lessons, and enrolments as the client reads them. Optional texts
+// are left out when absent.
+namespace orvanta::seminary {
+
+boost::json::object course_summary_json(const CourseSummary& course);
+boost::json::object course_json(const Course& course);
+boost::json::object module_json(const CourseModule& module);
+boost::json::object lesson_json(const Lesson& lesson);
+boost::json::object enrollment_json(const Enrollment& enrollment);
+
+}  // namespace orvanta::seminary
