@@ -7,8 +7,9 @@
 #include "http/json.hpp"
 
 namespace orvanta::seminary {
-
+namespace {
 namespace json = boost::json;
+}  // namespace
 
 json::object message_json(const ChatMessage& message) {
   return {{"role", message.role}, {"content", message.content}, {"timestamp", iso_time(message.created_at)}};

@@ -7,8 +7,9 @@
 #include "http/json.hpp"
 
 namespace orvanta::seminary {
-
+namespace {
 namespace json = boost::json;
+}  // namespace
 
 json::object question_json(const Question& question, bool author) {
   json::array options;
