@@ -165,7 +165,8 @@ describe("seminary assistant page", { timeout: 30_000 }, () => {
     {
       name: "after the courses",
       before: "/organizations/o1/seminary",
-      shown: () => screen.findByRole("heading", { name: "Cursos" }),
+      // Once the courses have arrived, as a user would see them.
+      shown: () => screen.findByText("No hay cursos disponibles"),
     },
     {
       name: "after the general assistant, which keeps its own list",
