@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "module/module.hpp"
 #include "audit/log.hpp"
 #include "bench_timing.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
+#include "module/module.hpp"
 
 using namespace orvanta;
 

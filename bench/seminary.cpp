@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "module/module.hpp"
 #include "auth/public/users.hpp"
 #include "bench_timing.hpp"
 #include "checkout_paths.hpp"
 #include "core/crypto.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
+#include "module/module.hpp"
 #include "organizations/store.hpp"
 #include "scripture/importer.hpp"
 #include "seminary/lesson_index.hpp"

@@ -17,12 +17,12 @@
 #include <iostream>
 #include <thread>
 
-#include "module/module.hpp"
 #include "app/runtime.hpp"
 #include "auth/tokens.hpp"
 #include "core/crypto.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
+#include "module/module.hpp"
 #include "realtime/hub.hpp"
 
 namespace beast = boost::beast;

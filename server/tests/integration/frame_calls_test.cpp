@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "module/module.hpp"
 #include "app/seed.hpp"
 #include "db/migrations.hpp"
 #include "http_client.hpp"
+#include "module/module.hpp"
 #include "server_process.hpp"
 #include "test_database.hpp"
 

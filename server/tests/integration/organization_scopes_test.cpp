@@ -15,8 +15,8 @@
 
 #include "core/clock.hpp"
 #include "in_process_app.hpp"
-#include "organizations/rules.hpp"
 #include "organizations/public/scope.hpp"
+#include "organizations/rules.hpp"
 #include "organizations/store.hpp"
 
 namespace orvanta {

@@ -3,12 +3,12 @@
 #include <functional>
 #include <thread>
 
-#include "module/module.hpp"
 #include "app/runtime.hpp"
 #include "auth/store.hpp"
 #include "core/clock.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"
+#include "module/module.hpp"
 #include "realtime/hub.hpp"
 #include "server_fixture.hpp"
 

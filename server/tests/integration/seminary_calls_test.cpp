@@ -14,12 +14,12 @@
 #include <thread>
 #include <vector>
 
-#include "module/domain_events.hpp"
 #include "backends.hpp"
 #include "core/clock.hpp"
 #include "demo_server.hpp"
 #include "fake_api.hpp"
 #include "in_process_app.hpp"
+#include "module/domain_events.hpp"
 #include "organizations/store.hpp"
 #include "scripture/importer.hpp"
 #include "seminary/public/events.hpp"

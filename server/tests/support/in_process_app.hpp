@@ -6,14 +6,14 @@
 #include <vector>
 
 #include "app/config.hpp"
-#include "module/module.hpp"
-#include "module/services.hpp"
-#include "auth/tokens.hpp"
 #include "auth/public/users.hpp"
+#include "auth/tokens.hpp"
 #include "core/clock.hpp"
 #include "db/migrations.hpp"
 #include "http/app.hpp"
 #include "mail/mailer.hpp"
+#include "module/module.hpp"
+#include "module/services.hpp"
 #include "organizations/public/roles.hpp"
 #include "organizations/store.hpp"
 #include "realtime/hub.hpp"

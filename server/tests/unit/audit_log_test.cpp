@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "module/module.hpp"
 #include "audit/log.hpp"
 #include "backends.hpp"
 #include "db/migrations.hpp"
+#include "module/module.hpp"
 #include "search/text.hpp"
 
 namespace orvanta::audit {

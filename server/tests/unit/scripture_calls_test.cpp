@@ -13,10 +13,10 @@
 #include "http/message.hpp"
 #include "scripture/importer.hpp"
 #include "scripture/module.hpp"
+#include "scripture/public/verse_search.hpp"
 #include "scripture/routes.hpp"
 #include "scripture/store.hpp"
 #include "scripture/sword_module.hpp"
-#include "scripture/public/verse_search.hpp"
 #include "search/text.hpp"
 #include "test_database.hpp"
 

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "checkout_paths.hpp"
-#include "scripture/public/books.hpp"
 #include "scripture/cross_reference_data.hpp"
+#include "scripture/public/books.hpp"
 
 namespace orvanta::scripture {
 namespace {

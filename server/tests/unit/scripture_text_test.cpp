@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "scripture/public/books.hpp"
 #include "scripture/markup.hpp"
+#include "scripture/public/books.hpp"
 #include "scripture/sword_module.hpp"
 
 namespace orvanta::scripture {

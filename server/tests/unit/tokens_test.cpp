@@ -6,12 +6,12 @@
 #include <functional>
 #include <thread>
 
-#include "module/module.hpp"
 #include "auth/public/users.hpp"
 #include "backends.hpp"
 #include "core/crypto.hpp"
 #include "db/migrations.hpp"
 #include "http/errors.hpp"
+#include "module/module.hpp"
 
 namespace orvanta {
 namespace {

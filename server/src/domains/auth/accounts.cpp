@@ -1,4 +1,5 @@
 #include "auth/accounts.hpp"
+#include "core/time.hpp"
 
 #include "auth/passwords.hpp"
 #include "auth/rules.hpp"
@@ -9,9 +10,8 @@
 namespace orvanta::auth {
 namespace {
 
-constexpr std::int64_t kMinute = 60 * 1000;
-constexpr std::int64_t kResetLifetime = 60 * kMinute;
-constexpr std::int64_t kVerifyLifetime = 48 * 60 * kMinute;
+constexpr std::int64_t kResetLifetime = 60 * kMinuteMs;
+constexpr std::int64_t kVerifyLifetime = 48 * 60 * kMinuteMs;
 constexpr const char* kWrongCredentials = "Correo electrónico o contraseña incorrectos";
 
 using http::HttpError;
@@ -26,7 +26,7 @@ Accounts::Accounts(db::Database& db, TokenService& tokens, mail::Mailer& mailer,
       base_url_(std::move(base_url)),
       clock_(clock),
       sign_in_throttle_(limiters),
-      resets_by_address_(limiters("password reset links by e-mail address", 3, 60 * kMinute)) {}
+      resets_by_address_(limiters("password reset links by e-mail address", 3, 60 * kMinuteMs)) {}
 
 std::pair<User, IssuedTokens> Accounts::register_user(const Registration& r) {
   http::refuse_if(check_first_name(r.first_name));

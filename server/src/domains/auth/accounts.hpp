@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "auth/public/users.hpp"
 #include "auth/sign_in_throttle.hpp"
 #include "auth/tokens.hpp"
-#include "auth/public/users.hpp"
 #include "core/clock.hpp"
 #include "db/database.hpp"
 #include "http/rate_limiter.hpp"

@@ -3,10 +3,10 @@
 #include <memory>
 
 #include "auth/accounts.hpp"
+#include "auth/public/users.hpp"
 #include "auth/routes.hpp"
 #include "auth/settings.hpp"
 #include "auth/tokens.hpp"
-#include "auth/public/users.hpp"
 #include "db/database.hpp"
 #include "mail/mailer.hpp"
 #include "realtime/hub.hpp"

@@ -17,8 +17,6 @@ using http::JsonFields;
 using http::Response;
 namespace json = boost::json;
 
-constexpr std::int64_t kMinute = 60 * 1000;
-
 struct CookiePolicy {
   bool secure;
   std::int64_t max_age_s;
@@ -71,7 +69,7 @@ Response message_answer(std::string_view message) { return http::data_response(j
 
 void add_session_routes(http::Router& router, const CookiePolicy& policy, std::shared_ptr<Accounts> accounts,
                         std::shared_ptr<TokenService> tokens) {
-  const http::RouteOptions sensitive{.rate = http::RateRule{30, 15 * kMinute}};
+  const http::RouteOptions sensitive{.rate = http::RateRule{30, 15 * kMinuteMs}};
 
   router.add("POST", "/api/auth/register",
              [accounts, policy](Context& c) {
@@ -81,7 +79,7 @@ void add_session_routes(http::Router& router, const CookiePolicy& policy, std::s
                auto [user, issued] = accounts->register_user(registration);
                return session_answer(policy, user, issued, 201);
              },
-             {.rate = http::RateRule{50, 15 * kMinute}});
+             {.rate = http::RateRule{50, 15 * kMinuteMs}});
 
   router.add("POST", "/api/auth/login", [accounts, policy](Context& c) {
     JsonFields body(c.request.body, {"email", "password"});
@@ -167,7 +165,7 @@ void add_profile_routes(http::Router& router, db::Database& db, std::shared_ptr<
   const auto signed_in = http::signed_in();
   // Each attempt costs a password hash, and a stolen session could guess the password here.
   http::RouteOptions password_change = signed_in;
-  password_change.rate = http::RateRule{20, 15 * kMinute};
+  password_change.rate = http::RateRule{20, 15 * kMinuteMs};
 
   router.add(
       "GET", "/api/users/me",

@@ -2,10 +2,10 @@
 #include <memory>
 #include <string_view>
 
-#include "module/services.hpp"
 #include "auth/accounts.hpp"
 #include "auth/tokens.hpp"
 #include "http/router.hpp"
+#include "module/services.hpp"
 
 namespace orvanta::auth {
 

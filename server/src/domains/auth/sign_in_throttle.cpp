@@ -1,20 +1,18 @@
 #include "auth/sign_in_throttle.hpp"
+#include "core/time.hpp"
 
 namespace orvanta::auth {
 namespace {
-
-constexpr std::int64_t kSecond = 1000;
-constexpr std::int64_t kMinute = 60 * kSecond;
 
 std::string pair_key(const std::string& account, const std::string& client) { return account + '\n' + client; }
 
 }  // namespace
 
 SignInThrottle::SignInThrottle(const http::LimiterFactory& limiters)
-    : by_pair_(limiters("sign-in failures by account and address", 5, 15 * kMinute)),
-      by_client_(limiters("sign-in failures by address", 20, 15 * kMinute)),
-      by_account_(limiters("sign-in failures by account", 20, 15 * kMinute)),
-      paced_(limiters("sign-in attempts of a paced account", 1, 5 * kSecond)) {}
+    : by_pair_(limiters("sign-in failures by account and address", 5, 15 * kMinuteMs)),
+      by_client_(limiters("sign-in failures by address", 20, 15 * kMinuteMs)),
+      by_account_(limiters("sign-in failures by account", 20, 15 * kMinuteMs)),
+      paced_(limiters("sign-in attempts of a paced account", 1, 5 * kSecondMs)) {}
 
 bool SignInThrottle::allowed(const std::string& account, const std::string& client) {
   if (by_pair_->exceeded(pair_key(account, client)) || by_client_->exceeded(client)) return false;

@@ -11,10 +11,6 @@ namespace {
 
 User user_from(const db::Row& row) { return {row.text(0), row.text(1), row.text(2), row.text(3)}; }
 
-db::Param optional_param(const std::optional<std::string>& text) {
-  return text ? db::Param(*text) : db::Param(nullptr);
-}
-
 }  // namespace
 
 std::optional<User> find_user(db::Session& s, const std::string& user_id) {
@@ -90,9 +86,8 @@ std::optional<Profile> find_profile(db::Session& s, const std::string& user_id) 
 }
 
 void update_profile(db::Session& s, const std::string& user_id, const ProfileChange& change, std::int64_t now) {
-  s.execute(
-      "UPDATE users SET first_name = $1, last_name = $2, phone = $3, bio = $4, updated_at = $5 WHERE id = $6",
-      {change.first_name, change.last_name, optional_param(change.phone), optional_param(change.bio), now, user_id});
+  s.execute("UPDATE users SET first_name = $1, last_name = $2, phone = $3, bio = $4, updated_at = $5 WHERE id = $6",
+            {change.first_name, change.last_name, db::nullable(change.phone), db::nullable(change.bio), now, user_id});
 }
 
 void insert_one_time_token(db::Session& s, std::string_view token, std::string_view purpose, const std::string& user_id,

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "auth/rules.hpp"
 #include "auth/public/users.hpp"
+#include "auth/rules.hpp"
 #include "db/database.hpp"
 
 namespace orvanta::auth {

@@ -1,9 +1,9 @@
 #pragma once
 #include <memory>
 
-#include "module/services.hpp"
 #include "billing/provider.hpp"
 #include "http/router.hpp"
+#include "module/services.hpp"
 
 namespace orvanta::billing {
 

@@ -9,7 +9,7 @@
 namespace orvanta::billing {
 namespace {
 
-constexpr const char* kProvider = "sandbox";
+constexpr const char* kSandbox = "sandbox";
 
 http::Response html_response(int status, std::string body) {
   http::Response response;
@@ -75,7 +75,7 @@ http::Response SandboxProvider::confirm(const std::string& session_id, std::opti
     if (!mark_checkout_session_used(s, session_id, now)) return Outcome::used;
     // The admin who started the checkout changes the plan; the page itself is opened without a session.
     apply_subscription_change(
-        s, {session->organization_id, session->plan, "active", now + kPeriodMs, kProvider, std::nullopt, std::nullopt},
+        s, {session->organization_id, session->plan, "active", now + kPeriodMs, kSandbox, std::nullopt, std::nullopt},
         {session->created_by, std::nullopt, std::move(peer)}, now);
     return Outcome::confirmed;
   });

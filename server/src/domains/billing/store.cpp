@@ -5,14 +5,6 @@
 namespace orvanta::billing {
 namespace {
 
-db::Param optional_param(const std::optional<std::string>& text) {
-  return text ? db::Param(*text) : db::Param(nullptr);
-}
-
-db::Param optional_param(const std::optional<std::int64_t>& number) {
-  return number ? db::Param(*number) : db::Param(nullptr);
-}
-
 // A notice older than the last one applied would undo a later change (a late "active" after the
 // cancellation). `at` is the parameter holding the notice's time; no time (the sandbox) always applies.
 std::string not_stale(const std::string& at) {
@@ -41,9 +33,9 @@ bool record_subscription(db::Session& s, const SubscriptionChange& change, std::
             " last_notice_at = COALESCE(CAST($8 AS BIGINT), last_notice_at)"
             " WHERE organization_id = $7 AND ") +
             not_stale("$8"),
-        {change.status, optional_param(change.current_period_end), change.provider,
-         optional_param(change.provider_customer_id), optional_param(change.provider_subscription_id), now,
-         change.organization_id, optional_param(change.notice_at)});
+        {change.status, db::nullable(change.current_period_end), change.provider,
+         db::nullable(change.provider_customer_id), db::nullable(change.provider_subscription_id), now,
+         change.organization_id, db::nullable(change.notice_at)});
     return updated.affected == 1;
   }
   const auto stored = s.execute(
@@ -61,9 +53,9 @@ bool record_subscription(db::Session& s, const SubscriptionChange& change, std::
           " last_notice_at = COALESCE(excluded.last_notice_at, billing_subscriptions.last_notice_at)"
           " WHERE ") +
           not_stale("$9"),
-      {change.organization_id, *change.plan, change.status, optional_param(change.current_period_end), change.provider,
-       optional_param(change.provider_customer_id), optional_param(change.provider_subscription_id), now,
-       optional_param(change.notice_at)});
+      {change.organization_id, *change.plan, change.status, db::nullable(change.current_period_end), change.provider,
+       db::nullable(change.provider_customer_id), db::nullable(change.provider_subscription_id), now,
+       db::nullable(change.notice_at)});
   return stored.affected == 1;
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 namespace json = boost::json;
 
-constexpr const char* kProvider = "stripe";
+constexpr const char* kStripe = "stripe";
 constexpr const char* kUnavailable = "No se pudo iniciar el pago con el proveedor. Inténtalo de nuevo más tarde.";
 constexpr std::size_t kMaxAnswer = 1024 * 1024;
 
@@ -113,11 +113,11 @@ http::Response StripeProvider::receive_event(const http::Request& request) {
   auto change = subscription_change_from_event(event, prices_);
   const auto outcome = db_.transaction([&](db::Session& s) -> std::string_view {
     // A signed notice may come again: the provider's retries, or a replay within the tolerance.
-    if (id && !record_notice(s, kProvider, *id, clock_())) return "repeated";
+    if (id && !record_notice(s, kStripe, *id, clock_())) return "repeated";
     if (!change) return "";
     if (change->organization_id.empty() && change->provider_subscription_id)
       change->organization_id =
-          organization_of_provider_subscription(s, kProvider, *change->provider_subscription_id).value_or("");
+          organization_of_provider_subscription(s, kStripe, *change->provider_subscription_id).value_or("");
     if (change->organization_id.empty() || !organization_exists(s, change->organization_id))
       return "for an unknown organization or subscription";
     // The provider tells of the change: no user of ours made it.

@@ -109,7 +109,7 @@ std::vector<std::string> participant_ids(db::Session& s, const std::string& conv
 
 Message store_message(db::Session& s, const NewMessage& message, std::int64_t now) {
   const std::string id = crypto::random_id();
-  const db::Param reply_to = message.reply_to_id ? db::Param(*message.reply_to_id) : db::Param(nullptr);
+  const db::Param reply_to = db::nullable(message.reply_to_id);
   const auto seq = s.execute(
                         "INSERT INTO messages (id, conversation_id, sender_id, type, content, reply_to_id, created_at) "
                         "VALUES ($1, $2, $3, 'text', $4, $5, $6) RETURNING seq",
@@ -141,8 +141,7 @@ std::string insert_conversation(db::Session& s, const NewConversation& conversat
   s.execute(
       "INSERT INTO conversations (id, organization_id, type, title, created_by, created_at, last_activity_at) "
       "VALUES ($1, $2, $3, $4, $5, $6, $6)",
-      {id, conversation.organization_id, conversation.type,
-       conversation.title ? db::Param(*conversation.title) : db::Param(nullptr), conversation.created_by,
+      {id, conversation.organization_id, conversation.type, db::nullable(conversation.title), conversation.created_by,
        conversation.created_at});
   return id;
 }

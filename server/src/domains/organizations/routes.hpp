@@ -1,6 +1,6 @@
 #pragma once
-#include "module/services.hpp"
 #include "http/router.hpp"
+#include "module/services.hpp"
 
 namespace orvanta::organizations {
 

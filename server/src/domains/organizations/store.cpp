@@ -30,10 +30,6 @@ MemberRecord member_from(const db::Row& row) {
   return {row.text(0), row.text(1), row.text(2), row.text(3), stored_role(row.text(4))};
 }
 
-db::Param optional_param(const std::optional<std::string>& text) {
-  return text ? db::Param(*text) : db::Param(nullptr);
-}
-
 }  // namespace
 
 std::vector<OrganizationRecord> list_for_user(db::Session& s, const std::string& user_id) {
@@ -84,7 +80,7 @@ std::string insert_organization(db::Session& s, const NewOrganization& organizat
   s.execute(
       "INSERT INTO organizations (id, name, slug, description, logo_url, enabled_features, created_at, updated_at) "
       "VALUES ($1, $2, $3, $4, NULL, $5, $6, $6)",
-      {id, organization.name, organization.slug, optional_param(organization.description),
+      {id, organization.name, organization.slug, db::nullable(organization.description),
        organization.features.to_text(), now});
   return id;
 }
@@ -92,7 +88,7 @@ std::string insert_organization(db::Session& s, const NewOrganization& organizat
 void update_details(db::Session& s, const std::string& organization_id, const std::string& name,
                     const std::optional<std::string>& description, std::int64_t now) {
   s.execute("UPDATE organizations SET name = $1, description = $2, updated_at = $3 WHERE id = $4",
-            {name, optional_param(description), now, organization_id});
+            {name, db::nullable(description), now, organization_id});
 }
 
 FeatureSet stored_features(db::Session& s, const std::string& organization_id) {

@@ -10,8 +10,8 @@
 
 #include "scripture/catalog.hpp"
 #include "scripture/cross_reference_data.hpp"
-#include "scripture/sword_module.hpp"
 #include "scripture/public/verse_search.hpp"
+#include "scripture/sword_module.hpp"
 #include "search/full_text.hpp"
 #include "search/text.hpp"
 

@@ -5,9 +5,9 @@
 
 #include "core/log.hpp"
 #include "scripture/domain.hpp"
+#include "scripture/public/verse_search.hpp"
 #include "scripture/routes.hpp"
 #include "scripture/settings.hpp"
-#include "scripture/public/verse_search.hpp"
 
 namespace orvanta::scripture {
 namespace {

@@ -51,8 +51,7 @@ std::string insert_conversation(db::Session& s, const std::string& organization_
   s.execute(
       "INSERT INTO ai_conversations (id, organization_id, user_id, lesson_id, title, created_at, updated_at) "
       "VALUES ($1, $2, $3, $4, $5, $6, $6)",
-      {id, organization_id, user_id, lesson_id ? db::Param(*lesson_id) : db::Param(nullptr),
-       std::string(kNewConversationTitle), now});
+      {id, organization_id, user_id, db::nullable(lesson_id), std::string(kNewConversationTitle), now});
   return id;
 }
 

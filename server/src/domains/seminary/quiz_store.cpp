@@ -10,13 +10,6 @@ namespace {
 
 namespace json = boost::json;
 
-db::Param optional_param(const std::optional<std::string>& value) {
-  return value ? db::Param(*value) : db::Param(nullptr);
-}
-db::Param optional_param(const std::optional<std::int64_t>& value) {
-  return value ? db::Param(*value) : db::Param(nullptr);
-}
-
 // A question's options are kept as one JSON list of texts.
 std::string options_text(const std::vector<std::string>& options) {
   json::array list;
@@ -51,7 +44,7 @@ void insert_question(db::Session& s, const std::string& quiz_id, const QuestionF
       "INSERT INTO quiz_questions (id, quiz_id, position, type, question, options, answer, explanation, points) "
       "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
       {crypto::random_id(), quiz_id, position, fields.type, fields.question, options_text(fields.options),
-       fields.answer, optional_param(fields.explanation), fields.points});
+       fields.answer, db::nullable(fields.explanation), fields.points});
 }
 
 // The quiz's questions in order.
@@ -108,8 +101,8 @@ void update_quiz(db::Session& s, const Quiz& quiz, std::int64_t now) {
   s.execute(
       "UPDATE quizzes SET title = $2, description = $3, status = $4, passing_score = $5, time_limit = $6, "
       "updated_at = $7 WHERE id = $1",
-      {quiz.id, quiz.title, optional_param(quiz.description), quiz.status, quiz.passing_score,
-       optional_param(quiz.time_limit), now});
+      {quiz.id, quiz.title, db::nullable(quiz.description), quiz.status, quiz.passing_score,
+       db::nullable(quiz.time_limit), now});
 }
 
 void delete_quiz(db::Session& s, const std::string& quiz_id) {
@@ -120,7 +113,7 @@ void update_question(db::Session& s, const std::string& question_id, const Quest
   s.execute(
       "UPDATE quiz_questions SET question = $2, options = $3, answer = $4, explanation = $5, points = $6 "
       "WHERE id = $1",
-      {question_id, fields.question, options_text(fields.options), fields.answer, optional_param(fields.explanation),
+      {question_id, fields.question, options_text(fields.options), fields.answer, db::nullable(fields.explanation),
        fields.points});
 }
 

@@ -8,10 +8,6 @@
 namespace orvanta::seminary {
 namespace {
 
-db::Param optional_param(const std::optional<std::string>& value) {
-  return value ? db::Param(*value) : db::Param(nullptr);
-}
-
 // A course's own conditions, then the viewer's id when visible_course_sql() uses it (as $3).
 std::vector<db::Param> visible_params(const Viewer& viewer, std::string course_id, std::string organization_id) {
   std::vector<db::Param> params{std::move(course_id), std::move(organization_id)};
@@ -155,13 +151,13 @@ std::string insert_course(db::Session& s, const std::string& organization_id, co
   s.execute(
       "INSERT INTO courses (id, organization_id, slug, title, description, status, instructor_id, created_at, "
       "updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $8)",
-      {id, organization_id, slug, fields.title, optional_param(fields.description), fields.status, instructor_id, now});
+      {id, organization_id, slug, fields.title, db::nullable(fields.description), fields.status, instructor_id, now});
   return id;
 }
 
 void update_course(db::Session& s, const std::string& course_id, const CourseFields& fields, std::int64_t now) {
   s.execute("UPDATE courses SET title = $2, description = $3, status = $4, updated_at = $5 WHERE id = $1",
-            {course_id, fields.title, optional_param(fields.description), fields.status, now});
+            {course_id, fields.title, db::nullable(fields.description), fields.status, now});
 }
 
 bool module_in_course(db::Session& s, const std::string& module_id, const std::string& course_id) {
@@ -173,13 +169,13 @@ std::string insert_module(db::Session& s, const std::string& course_id, const Mo
   s.execute(
       "INSERT INTO course_modules (id, course_id, title, description, sort_order, created_at, updated_at) "
       "VALUES ($1, $2, $3, $4, $5, $6, $6)",
-      {id, course_id, fields.title, optional_param(fields.description), fields.sort_order, now});
+      {id, course_id, fields.title, db::nullable(fields.description), fields.sort_order, now});
   return id;
 }
 
 void update_module(db::Session& s, const std::string& module_id, const ModuleFields& fields, std::int64_t now) {
   s.execute("UPDATE course_modules SET title = $2, description = $3, sort_order = $4, updated_at = $5 WHERE id = $1",
-            {module_id, fields.title, optional_param(fields.description), fields.sort_order, now});
+            {module_id, fields.title, db::nullable(fields.description), fields.sort_order, now});
 }
 
 Module read_module(db::Session& s, const std::string& module_id) {
@@ -203,8 +199,8 @@ std::string insert_lesson(db::Session& s, const std::string& course_id, const st
   s.execute(
       "INSERT INTO course_lessons (id, course_id, module_id, title, description, type, content, video_provider, "
       "video_url, sort_order, created_at, updated_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $11)",
-      {id, course_id, module_id, fields.title, optional_param(fields.description), fields.type,
-       optional_param(fields.content), optional_param(fields.video_provider), optional_param(fields.video_url),
+      {id, course_id, module_id, fields.title, db::nullable(fields.description), fields.type,
+       db::nullable(fields.content), db::nullable(fields.video_provider), db::nullable(fields.video_url),
        fields.sort_order, now});
   return id;
 }
@@ -213,8 +209,8 @@ void update_lesson(db::Session& s, const std::string& lesson_id, const LessonFie
   s.execute(
       "UPDATE course_lessons SET title = $2, description = $3, type = $4, content = $5, video_provider = $6, "
       "video_url = $7, sort_order = $8, updated_at = $9 WHERE id = $1",
-      {lesson_id, fields.title, optional_param(fields.description), fields.type, optional_param(fields.content),
-       optional_param(fields.video_provider), optional_param(fields.video_url), fields.sort_order, now});
+      {lesson_id, fields.title, db::nullable(fields.description), fields.type, db::nullable(fields.content),
+       db::nullable(fields.video_provider), db::nullable(fields.video_url), fields.sort_order, now});
 }
 
 std::vector<Lesson> course_lessons(db::Session& s, const std::string& course_id) {

@@ -18,6 +18,12 @@ namespace orvanta::db {
 // A bound query parameter. SQL text numbers its parameters $1, $2 … in both backends.
 using Param = std::variant<std::nullptr_t, std::int64_t, std::string>;
 
+// A value that may be absent, as a parameter: the value, or NULL.
+template <typename T>
+Param nullable(const std::optional<T>& value) {
+  return value ? Param(*value) : Param(nullptr);
+}
+
 struct Row {
   std::vector<std::optional<std::string>> values;
 

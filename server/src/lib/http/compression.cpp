@@ -10,12 +10,6 @@
 namespace orvanta::http {
 namespace {
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-  return text;
-}
-
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   return std::ranges::equal(a, b, [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -26,7 +20,7 @@ bool equals_ignoring_case(std::string_view a, std::string_view b) {
 double quality(std::string_view parameters) {
   while (!parameters.empty()) {
     const auto end = parameters.find(';');
-    const auto parameter = trim(parameters.substr(0, end));
+    const auto parameter = trim_ows(parameters.substr(0, end));
     if (parameter.size() > 2 && (parameter[0] == 'q' || parameter[0] == 'Q') && parameter[1] == '=') {
       try {
         return std::stod(std::string(parameter.substr(2)));
@@ -48,7 +42,7 @@ bool accepts_gzip(std::string_view accept_encoding) {
     const auto end = accept_encoding.find(',');
     const auto element = accept_encoding.substr(0, end);
     const auto semicolon = element.find(';');
-    const auto coding = trim(element.substr(0, semicolon));
+    const auto coding = trim_ows(element.substr(0, semicolon));
     const double q = semicolon == std::string_view::npos ? 1 : quality(element.substr(semicolon + 1));
     if (equals_ignoring_case(coding, "gzip") || equals_ignoring_case(coding, "x-gzip")) return q > 0;
     if (coding == "*") star = q > 0;

@@ -24,13 +24,13 @@ int hex_value(char c) {
   return -1;
 }
 
-std::string_view trim(std::string_view text) {
+}  // namespace
+
+std::string_view trim_ows(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
 }
-
-}  // namespace
 
 std::optional<std::string_view> Request::header(std::string_view lower_name) const {
   return find_header(headers, lower_name);
@@ -59,11 +59,11 @@ std::optional<std::string> Request::cookie(std::string_view name) const {
     std::string_view rest = value;
     while (!rest.empty()) {
       const auto semi = rest.find(';');
-      const std::string_view pair = trim(rest.substr(0, semi));
+      const std::string_view pair = trim_ows(rest.substr(0, semi));
       rest = semi == std::string_view::npos ? std::string_view{} : rest.substr(semi + 1);
       const auto eq = pair.find('=');
-      if (eq != std::string_view::npos && trim(pair.substr(0, eq)) == name)
-        return std::string(trim(pair.substr(eq + 1)));
+      if (eq != std::string_view::npos && trim_ows(pair.substr(0, eq)) == name)
+        return std::string(trim_ows(pair.substr(eq + 1)));
     }
   }
   return std::nullopt;

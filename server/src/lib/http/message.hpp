@@ -9,6 +9,9 @@
 
 namespace orvanta::http {
 
+// A header value without the spaces and tabs around it (HTTP's optional white space).
+std::string_view trim_ows(std::string_view text);
+
 // Header names are kept in lower case.
 using Headers = std::vector<std::pair<std::string, std::string>>;
 

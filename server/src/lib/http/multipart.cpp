@@ -14,12 +14,6 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // The value of `name=` among the ";"-separated parameters of a header value, unquoted.
 std::optional<std::string> parameter(std::string_view value, std::string_view name) {
   auto skip_blanks = [&](std::size_t i) {
@@ -31,7 +25,7 @@ std::optional<std::string> parameter(std::string_view value, std::string_view na
     i = skip_blanks(i + 1);
     const auto equals = value.find('=', i);
     if (equals == std::string_view::npos) return std::nullopt;
-    const std::string key = lower(trim(value.substr(i, equals - i)));
+    const std::string key = lower(trim_ows(value.substr(i, equals - i)));
     i = skip_blanks(equals + 1);
     std::string parsed;
     if (i < value.size() && value[i] == '"') {
@@ -43,7 +37,7 @@ std::optional<std::string> parameter(std::string_view value, std::string_view na
       i = value.find(';', i);
     } else {
       const auto end = value.find(';', i);
-      parsed = std::string(trim(value.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i)));
+      parsed = std::string(trim_ows(value.substr(i, end == std::string_view::npos ? std::string_view::npos : end - i)));
       i = end;
     }
     if (key == name) return parsed;
@@ -60,8 +54,8 @@ PartHeaders parse_part_headers(std::string_view block) {
     block = end == std::string_view::npos ? std::string_view{} : block.substr(end + 2);
     const auto colon = line.find(':');
     if (colon == std::string_view::npos) throw MultipartError("part header without a colon");
-    const std::string name = lower(trim(line.substr(0, colon)));
-    const std::string_view value = trim(line.substr(colon + 1));
+    const std::string name = lower(trim_ows(line.substr(0, colon)));
+    const std::string_view value = trim_ows(line.substr(colon + 1));
     if (name == "content-disposition") {
       if (lower(value.substr(0, value.find(';'))) != "form-data") throw MultipartError("not a form-data part");
       auto field = parameter(value, "name");
@@ -119,7 +113,7 @@ void MultipartReader::feed(std::string_view bytes, PartListener& listener) {
         if (rest().size() > 64) throw MultipartError("junk after a boundary");
         break;
       }
-      if (trim(rest().substr(0, line_end)).size() != 0) throw MultipartError("junk after a boundary");
+      if (trim_ows(rest().substr(0, line_end)).size() != 0) throw MultipartError("junk after a boundary");
       used += line_end + 2;
       state_ = State::headers;
     } else if (state_ == State::headers) {
@@ -140,7 +134,7 @@ void MultipartReader::feed(std::string_view bytes, PartListener& listener) {
 }
 
 std::optional<std::string> multipart_boundary(std::string_view content_type) {
-  if (lower(trim(content_type.substr(0, content_type.find(';')))) != "multipart/form-data") return std::nullopt;
+  if (lower(trim_ows(content_type.substr(0, content_type.find(';')))) != "multipart/form-data") return std::nullopt;
   auto boundary = parameter(content_type, "boundary");
   // RFC 2046: 1 to 70 characters, not ending in a space.
   if (!boundary || boundary->empty() || boundary->size() > 70 || boundary->back() == ' ') return std::nullopt;

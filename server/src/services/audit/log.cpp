@@ -11,10 +11,6 @@ namespace {
 
 namespace json = boost::json;
 
-db::Param optional_param(const std::optional<std::string>& text) {
-  return text ? db::Param(*text) : db::Param(nullptr);
-}
-
 std::optional<Person> person_at(const db::Row& row, std::size_t id, std::size_t first_name) {
   // The name is missing when the user is gone: the entry then shows no one.
   if (row.is_null(id) || row.is_null(first_name)) return std::nullopt;
@@ -72,9 +68,9 @@ void record(db::Session& s, const Actor& actor, const Change& change, std::int64
   s.execute(
       "INSERT INTO audit_entries (created_at, user_id, impersonator_id, organization_id, action, resource_type,"
       " resource_id, ip_address, details) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-      {now, optional_param(actor.user_id), optional_param(actor.impersonator_id),
-       optional_param(change.organization_id), std::string(change.action.code()), change.resource_type,
-       optional_param(change.resource_id), optional_param(actor.address), optional_param(details)});
+      {now, db::nullable(actor.user_id), db::nullable(actor.impersonator_id), db::nullable(change.organization_id),
+       std::string(change.action.code()), change.resource_type, db::nullable(change.resource_id),
+       db::nullable(actor.address), db::nullable(details)});
 }
 
 EntryPage read_entries(db::Session& s, const Filter& filter, int page, int limit) {
