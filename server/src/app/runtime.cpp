@@ -2,6 +2,7 @@
 
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <thread>
 
 #include "core/log.hpp"
@@ -12,6 +13,7 @@
 #include "mail/settings.hpp"
 #include "realtime/hub.hpp"
 #include "realtime/pg_fanout.hpp"
+#include "realtime/websocket_session.hpp"
 
 namespace orvanta::app {
 
@@ -19,7 +21,8 @@ struct Runtime::Parts {
   Parts(const Config& c, db::Database& database)
       : config(c),
         mailer(database, mail::read_smtp_settings(c.settings, c.public_address_is_loopback())),
-        services{config, database, mailer, hub} {}
+        services{config, database, mailer, hub},
+        workers(static_cast<std::size_t>(c.threads)) {}
 
   const Config& config;
   realtime::Hub hub;
@@ -27,7 +30,9 @@ struct Runtime::Parts {
   Services services;
   int io_threads = 1;
   boost::asio::io_context io;
+  boost::asio::thread_pool workers;  // where handlers (and database work) run
   boost::asio::steady_timer log_flush{io};
+  boost::asio::steady_timer closing{io};
   std::unique_ptr<http::Server> server;
   std::string listening_url;
   unsigned short port = 0;
@@ -61,17 +66,25 @@ Runtime::Runtime(const Config& config, db::Database& db, const std::vector<Modul
 
   p.io_threads = std::min(config.threads, 2);
   const boost::asio::ip::tcp::endpoint endpoint(boost::asio::ip::make_address(config.address), config.port);
+  // An upgrade to a WebSocket that passed its checks becomes a socket of the hub.
+  auto sockets = std::make_shared<const realtime::WebSocketShared>(realtime::WebSocketShared{
+      p.hub, p.workers,
+      [app](std::string_view token) { return app->authenticate(token, http::TokenLookup::fresh).has_value(); },
+      std::chrono::milliseconds(config.session_check_ms)});
   p.server = std::make_unique<http::Server>(
-      p.io, endpoint, app, p.hub,
-      http::ServerSettings{std::chrono::milliseconds(config.request_timeout_ms), config.threads,
-                           std::chrono::milliseconds(config.session_check_ms)});
+      p.io, endpoint, app, p.workers,
+      [sockets](boost::beast::tcp_stream stream, http::UpgradeRequest request, http::Principal caller) {
+        realtime::open_websocket(std::move(stream), std::move(request), std::move(caller), sockets);
+      },
+      http::ServerSettings{std::chrono::milliseconds(config.request_timeout_ms)});
   const auto bound = p.server->local_endpoint();
   p.port = bound.port();
   p.listening_url = "http://" + bound.address().to_string() + ":" + std::to_string(p.port);
   p.services.public_url = config.public_url.empty() ? p.listening_url : config.public_url;
 }
 
-Runtime::~Runtime() = default;
+// Work in flight on the pool finishes before what it uses goes.
+Runtime::~Runtime() { parts_->workers.join(); }
 
 const std::string& Runtime::listening_url() const { return parts_->listening_url; }
 unsigned short Runtime::port() const { return parts_->port; }
@@ -104,7 +117,12 @@ void Runtime::run() {
 
 void Runtime::shutdown() {
   auto& p = *parts_;
-  p.server->shutdown(std::chrono::seconds(25), [&p] { p.io.stop(); });
+  p.server->shutdown(std::chrono::seconds(25), [&p] {
+    p.hub.close_all();
+    // Give the close frames a moment to leave before the I/O threads stop.
+    p.closing.expires_after(std::chrono::milliseconds(100));
+    p.closing.async_wait([&p](const boost::system::error_code&) { p.io.stop(); });
+  });
 }
 
 }  // namespace orvanta::app

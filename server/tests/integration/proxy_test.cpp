@@ -52,6 +52,35 @@ TEST_P(BehindProxy, AnAccountTriedFromManyAddressesIsSlowedNotClosed) {
   EXPECT_EQ(sign_in(port(), "luis@example.com", kPassword, "203.0.113.5").status, 429);
 }
 
+// The audit trail names the caller's address as the limits and the access log see it: the one
+// a trusted proxy forwards, and the peer's own when the peer is not a trusted proxy.
+TEST_P(BehindProxy, AnAuditedChangeRecordsTheCallersAddress) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> settings;
+    std::string slug;
+    std::string recorded;
+  };
+  const std::vector<Case> cases{
+      {"through a trusted proxy", {{"ORVANTA_TRUSTED_PROXIES", "127.0.0.1, ::1"}}, "tras-el-proxy", "198.51.100.7"},
+      {"from an untrusted peer", {}, "sin-proxy", "127.0.0.1"},
+  };
+  start();
+  const auto token = text(register_user("luis@example.com"), "accessToken");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(c.settings);
+    const auto created = post("/api/organizations", json::object{{"name", "Iglesia " + c.slug}, {"slug", c.slug}},
+                              {{"authorization", "Bearer " + token}, {"X-Forwarded-For", "203.0.113.5, 198.51.100.7"}});
+    ASSERT_EQ(created.status, 201) << created.body;
+    const auto recorded = database_->db().execute(
+        "SELECT ip_address FROM audit_entries WHERE action = 'organization.created' AND resource_id = $1",
+        {text(created.json().at("data"), "id")});
+    ASSERT_EQ(recorded.rows.size(), 1u);
+    EXPECT_EQ(recorded.rows[0].optional_text(0).value_or("NULL"), c.recorded);
+  }
+}
+
 TEST_P(BehindProxy, RefusesToStartWithAMalformedProxyList) {
   EXPECT_THROW(start({{"ORVANTA_TRUSTED_PROXIES", "10.0.0.0/40"}}), std::exception);
 }

@@ -58,6 +58,29 @@ TEST_P(DatabaseTest, MigrationsRunOnce) {
   EXPECT_EQ(db::migrate(db(), {{"test/003", "CREATE TABLE more (x TEXT)", std::nullopt}}), 0);
 }
 
+// A key written as the sequence key gets each backend's own counting column, which never gives a
+// number twice, not even the newest one's after it was deleted.
+TEST_P(DatabaseTest, SequenceKeyCountsWithoutReuse) {
+  db::migrate(db(), {{"test/003", "CREATE TABLE events (id {sequence key}, note TEXT)", std::nullopt}});
+  const auto declared = GetParam() == db::Backend::sqlite
+                            ? db().execute("SELECT sql FROM sqlite_master WHERE name = 'events'").one().text(0)
+                            : db().execute(
+                                      "SELECT data_type || ' ' || is_identity || ' ' || identity_generation FROM "
+                                      "information_schema.columns WHERE table_name = 'events' AND column_name = 'id'")
+                                  .one()
+                                  .text(0);
+  EXPECT_EQ(declared, GetParam() == db::Backend::sqlite
+                          ? "CREATE TABLE events (id INTEGER PRIMARY KEY AUTOINCREMENT, note TEXT)"
+                          : "bigint YES ALWAYS");
+
+  const auto add = [&] { return db().execute("INSERT INTO events (note) VALUES ('x') RETURNING id").one().integer(0); };
+  const auto first = add();
+  const auto newest = add();
+  EXPECT_LT(first, newest);
+  db().execute("DELETE FROM events WHERE id = $1", {newest});
+  EXPECT_GT(add(), newest);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DatabaseTest, testing::all_backends(), testing::BackendName());
 
 TEST(SqliteDatabase, LockedFileIsUnavailableAndRecovers) {

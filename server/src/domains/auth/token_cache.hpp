@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/clock.hpp"
-#include "http/router.hpp"
+#include "http/principal.hpp"
 
 namespace orvanta::auth {
 

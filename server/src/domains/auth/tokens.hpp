@@ -7,8 +7,8 @@
 #include "auth/token_cache.hpp"
 #include "core/clock.hpp"
 #include "db/database.hpp"
+#include "http/principal.hpp"
 #include "http/rate_limiter.hpp"
-#include "http/router.hpp"
 
 namespace orvanta::auth {
 

@@ -13,8 +13,7 @@ namespace {
 
 // Messages carry a sequence number: unread counts and read markers compare positions, not
 // clock readings that two messages may share.
-std::string schema(std::string_view seq_column) {
-  return R"sql(
+constexpr const char* kSchema = R"sql(
 CREATE TABLE conversations (
   id TEXT PRIMARY KEY,
   organization_id TEXT NOT NULL REFERENCES organizations (id) ON DELETE CASCADE,
@@ -35,8 +34,7 @@ CREATE TABLE conversation_participants (
 );
 CREATE INDEX conversation_participants_user ON conversation_participants (user_id);
 CREATE TABLE messages (
-  )sql" + std::string(seq_column) +
-         R"sql(,
+  seq {sequence key},
   id TEXT NOT NULL UNIQUE,
   conversation_id TEXT NOT NULL REFERENCES conversations (id) ON DELETE CASCADE,
   sender_id TEXT REFERENCES users (id) ON DELETE SET NULL,
@@ -59,7 +57,6 @@ CREATE TABLE conversation_reads (
   PRIMARY KEY (conversation_id, user_id)
 );
 )sql";
-}
 
 constexpr std::string_view kReportLine =
     "Conversaciones de demostración con mensajes sin leer para ana en «Iglesia Comunidad de Gracia»";
@@ -122,8 +119,7 @@ void seed(app::SeedContext& seed) {
 app::Module module() {
   return {
       "community",
-      {{"community/001-conversations", schema("seq INTEGER PRIMARY KEY AUTOINCREMENT"),
-        schema("seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY")}},
+      {{"community/001-conversations", kSchema, std::nullopt}},
       add_routes,
       seed,
   };

@@ -18,7 +18,7 @@ namespace orvanta::seminary {
 namespace {
 
 // Rows that keep their order of creation carry a sequence number: two created in the same
-// millisecond still sort as they were made. `{seq}` stands for the backend's column.
+// millisecond still sort as they were made.
 const char* const kSchema = R"sql(
 CREATE TABLE courses (
   id TEXT PRIMARY KEY,
@@ -34,7 +34,7 @@ CREATE TABLE courses (
 );
 CREATE INDEX courses_organization ON courses (organization_id, created_at);
 CREATE TABLE course_modules (
-  {seq},
+  seq {sequence key},
   id TEXT NOT NULL UNIQUE,
   course_id TEXT NOT NULL REFERENCES courses (id) ON DELETE CASCADE,
   title TEXT NOT NULL,
@@ -45,7 +45,7 @@ CREATE TABLE course_modules (
 );
 CREATE INDEX course_modules_course ON course_modules (course_id, sort_order, seq);
 CREATE TABLE course_lessons (
-  {seq},
+  seq {sequence key},
   id TEXT NOT NULL UNIQUE,
   course_id TEXT NOT NULL REFERENCES courses (id) ON DELETE CASCADE,
   module_id TEXT NOT NULL REFERENCES course_modules (id) ON DELETE CASCADE,
@@ -79,7 +79,7 @@ CREATE TABLE lesson_progress (
   PRIMARY KEY (user_id, lesson_id)
 );
 CREATE TABLE quizzes (
-  {seq},
+  seq {sequence key},
   id TEXT NOT NULL UNIQUE,
   organization_id TEXT NOT NULL REFERENCES organizations (id) ON DELETE CASCADE,
   lesson_id TEXT NOT NULL REFERENCES course_lessons (id) ON DELETE CASCADE,
@@ -94,7 +94,7 @@ CREATE TABLE quizzes (
 );
 CREATE INDEX quizzes_lesson ON quizzes (lesson_id);
 CREATE TABLE quiz_questions (
-  {seq},
+  seq {sequence key},
   id TEXT NOT NULL UNIQUE,
   quiz_id TEXT NOT NULL REFERENCES quizzes (id) ON DELETE CASCADE,
   position BIGINT NOT NULL,
@@ -107,7 +107,7 @@ CREATE TABLE quiz_questions (
 );
 CREATE INDEX quiz_questions_quiz ON quiz_questions (quiz_id, position);
 CREATE TABLE quiz_attempts (
-  {seq},
+  seq {sequence key},
   id TEXT NOT NULL UNIQUE,
   quiz_id TEXT NOT NULL REFERENCES quizzes (id) ON DELETE CASCADE,
   user_id TEXT REFERENCES users (id) ON DELETE SET NULL,
@@ -146,7 +146,7 @@ CREATE TABLE ai_conversations (
 );
 CREATE INDEX ai_conversations_owner ON ai_conversations (organization_id, user_id, updated_at);
 CREATE TABLE ai_messages (
-  {seq},
+  seq {sequence key},
   conversation_id TEXT NOT NULL REFERENCES ai_conversations (id) ON DELETE CASCADE,
   role TEXT NOT NULL CHECK (role IN ('user', 'assistant')),
   content TEXT NOT NULL,
@@ -162,13 +162,7 @@ CREATE TABLE ai_usage (
 );
 )sql";
 
-std::string schema(db::Backend backend) {
-  const std::string seq = backend == db::Backend::sqlite ? "seq INTEGER PRIMARY KEY AUTOINCREMENT"
-                                                         : "seq BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY";
-  std::string sql = kSchema;
-  for (auto at = sql.find("{seq}"); at != std::string::npos; at = sql.find("{seq}", at)) sql.replace(at, 5, seq);
-  return sql + lesson_index_sql(backend);
-}
+std::string schema(db::Backend backend) { return kSchema + lesson_index_sql(backend); }
 
 std::shared_ptr<const Assistant> assistant_of(const AssistantSettings& settings) {
   if (!settings.service) {

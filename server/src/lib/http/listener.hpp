@@ -1,39 +1,38 @@
 #pragma once
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <chrono>
 #include <functional>
 #include <memory>
 
 #include "http/app.hpp"
-#include "realtime/hub.hpp"
+#include "http/upgrade.hpp"
 
 namespace orvanta::http {
 
 struct ServerSettings {
   std::chrono::milliseconds request_timeout{30'000};  // whole request, and idle keep-alive
-  int worker_threads = 4;                             // where handlers (and database work) run
-  std::chrono::milliseconds session_check{60'000};    // how often an open socket re-checks its token
 };
 
-// The network side: accepts connections on the I/O threads, reads HTTP/1.1 requests within
-// the limits (headers, per-call body size, time), runs the App on the worker pool and writes
-// the answer back; upgrades /api/ws to a WebSocket registered in the hub.
+// The network side: accepts connections on the I/O threads and serves each one (see
+// serve_http): the App runs on `workers`, and a WebSocket upgrade that passes its checks goes to
+// `upgrade`.
 class Server {
  public:
   Server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint, std::shared_ptr<const App> app,
-         realtime::Hub& hub, ServerSettings settings);
-  ~Server();
+         boost::asio::thread_pool& workers, UpgradeHandler upgrade, ServerSettings settings);
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
   void start();
   boost::asio::ip::tcp::endpoint local_endpoint() const;
-  // Stops accepting, lets requests in flight finish (at most `grace`), closes the sockets and
-  // then calls `done` on an I/O thread.
+  // Stops accepting, lets requests in flight finish (at most `grace`) and then calls `done` on
+  // an I/O thread. A connection kept alive closes after its answer; open WebSockets are the
+  // caller's to close.
   void shutdown(std::chrono::milliseconds grace, std::function<void()> done);
 
-  struct Shared;  // state shared with the connections; defined in listener.cpp
+  struct Shared;  // state shared with the accept loop; defined in listener.cpp
 
  private:
   std::shared_ptr<Shared> shared_;

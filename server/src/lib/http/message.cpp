@@ -36,7 +36,9 @@ std::optional<std::string_view> Request::header(std::string_view lower_name) con
   return find_header(headers, lower_name);
 }
 
-std::optional<std::string> Request::query_param(std::string_view name) const {
+std::optional<std::string> Request::query_param(std::string_view name) const { return http::query_param(query, name); }
+
+std::optional<std::string> query_param(std::string_view query, std::string_view name) {
   std::string_view rest = query;
   while (!rest.empty()) {
     const auto amp = rest.find('&');

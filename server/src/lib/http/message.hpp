@@ -65,6 +65,9 @@ struct Response {
 // Splits "path?query" into its parts.
 std::pair<std::string, std::string> split_target(std::string_view target);
 
+// A parameter of a query string ("a=1&b=x%20y"), percent-decoded; nullopt when absent.
+std::optional<std::string> query_param(std::string_view query, std::string_view name);
+
 // Percent-decodes a path segment or query value; nullopt when the escapes are malformed.
 std::optional<std::string> percent_decode(std::string_view text, bool plus_is_space);
 

@@ -11,14 +11,9 @@
 #include <vector>
 
 #include "http/message.hpp"
+#include "http/principal.hpp"
 
 namespace orvanta::http {
-
-// The signed-in caller of an authenticated call.
-struct Principal {
-  std::string user_id;
-  std::string session_id;  // the sign-in this access token belongs to
-};
 
 // Path parameters of a matched route, already percent-decoded.
 class PathParams {

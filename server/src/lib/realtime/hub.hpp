@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "contract/catalogue.hpp"
-#include "http/router.hpp"
+#include "http/principal.hpp"
 
 namespace orvanta::realtime {
 

@@ -40,18 +40,21 @@ std::pair<std::string, std::vector<db::Param>> where_of(const Filter& filter) {
   return {where, params};
 }
 
+// The network layer writes "-" for a socket whose remote end it could not read.
+std::optional<std::string> known_address(const std::string& address) {
+  if (address.empty() || address == "-") return std::nullopt;
+  return address;
+}
+
 }  // namespace
 
-std::optional<std::string> peer_address(const http::Request& request) {
-  // The listener writes "-" for a socket whose remote end it could not read.
-  if (request.peer.empty() || request.peer == "-") return std::nullopt;
-  return request.peer;
-}
+std::optional<std::string> peer_address(const http::Request& request) { return known_address(request.peer); }
 
 Actor actor_of(const http::Context& context) {
   Actor actor;
   if (context.principal) actor.user_id = context.principal->user_id;
-  actor.peer_address = peer_address(context.request);
+  // As the limits and the access log see it: behind a trusted proxy, the address it forwards.
+  actor.address = known_address(context.client);
   return actor;
 }
 
@@ -67,7 +70,7 @@ void record(db::Session& s, const Actor& actor, const Change& change, std::int64
       " resource_id, ip_address, details) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
       {now, db::nullable(actor.user_id), db::nullable(actor.impersonator_id), db::nullable(change.organization_id),
        std::string(change.action.code()), change.resource_type, db::nullable(change.resource_id),
-       db::nullable(actor.peer_address), db::nullable(details)});
+       db::nullable(actor.address), db::nullable(details)});
 }
 
 EntryPage read_entries(db::Session& s, const Filter& filter, int page, int limit) {

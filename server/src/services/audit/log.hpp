@@ -36,13 +36,14 @@ class Action {
 struct Actor {
   std::optional<std::string> user_id;
   std::optional<std::string> impersonator_id;  // the staff member acting as `user_id`
-  std::optional<std::string> peer_address;
+  std::optional<std::string> address;          // where the change came from
 };
 
-// The address a request came from; nullopt when it is unknown.
+// The address of the socket a request came from; nullopt when it is unknown.
 std::optional<std::string> peer_address(const http::Request& request);
 
-// The caller of a request and the address it came from.
+// The caller of a request and the address it came from (the client address, which a trusted
+// proxy may name).
 Actor actor_of(const http::Context& context);
 
 // The largest details object written, serialised.

@@ -5,7 +5,9 @@ namespace {
 
 // Entries keep the ids of the users and organizations they name without a foreign key: the
 // trail outlives them, and a write never waits on their rows. The id gives the order of writing.
-constexpr const char* kColumns = R"sql(
+constexpr const char* kSchema = R"sql(
+CREATE TABLE audit_entries (
+  id {sequence key},
   created_at BIGINT NOT NULL,
   user_id TEXT,
   impersonator_id TEXT,
@@ -21,10 +23,6 @@ CREATE INDEX audit_entries_organization ON audit_entries (organization_id, id);
 
 }  // namespace
 
-std::vector<db::Migration> migrations() {
-  return {
-      {"audit/001-entries", std::string("CREATE TABLE audit_entries (\n  id INTEGER PRIMARY KEY,") + kColumns,
-       std::string("CREATE TABLE audit_entries (\n  id BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY,") + kColumns}};
-}
+std::vector<db::Migration> migrations() { return {{"audit/001-entries", kSchema, std::nullopt}}; }
 
 }  // namespace orvanta::audit
