@@ -23,11 +23,6 @@ from pathlib import Path
 LAYERS = ["lib", "services", "module", "domains", "app"]
 ROOTS = ["lib", "services", "domains", ""]  # the include roots, searched in this order
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-# Includes between folders that still close a cycle, each with what removes it. Only these are
-# left out of the cycle check; delete the entry with the change that removes the include.
-KNOWN_CYCLE_EDGES = {
-    ("lib/http", "lib/realtime"): "the WebSocket session moves beside the hub and http stops at the upgrade",
-}
 
 
 def layer_of(relative: Path) -> str:
@@ -108,7 +103,7 @@ def check(src: Path):
                 problems.append(
                     f"{where}: a domain reaches {target.parts[1]}/ only through {target.parts[1]}/public/")
             source_folder, target_folder = folder_of(relative), folder_of(target)
-            if source_folder != target_folder and (source_folder, target_folder) not in KNOWN_CYCLE_EDGES:
+            if source_folder != target_folder:
                 edges.setdefault(source_folder, set()).add(target_folder)
     cycle = find_cycle(edges)
     if cycle:

@@ -16,9 +16,9 @@
 #include "db/migrations.hpp"
 #include "module/module.hpp"
 #include "organizations/store.hpp"
-#include "seminary/assistant_store.hpp"
-#include "seminary/quiz_store.hpp"
-#include "seminary/store.hpp"
+#include "seminary/assistant/store.hpp"
+#include "seminary/quizzes/store.hpp"
+#include "seminary/courses/store.hpp"
 
 namespace orvanta::seminary {
 namespace {
