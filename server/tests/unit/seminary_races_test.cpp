@@ -17,8 +17,8 @@
 #include "module/module.hpp"
 #include "organizations/store.hpp"
 #include "seminary/assistant/store.hpp"
-#include "seminary/quizzes/store.hpp"
 #include "seminary/courses/store.hpp"
+#include "seminary/quizzes/store.hpp"
 
 namespace orvanta::seminary {
 namespace {
