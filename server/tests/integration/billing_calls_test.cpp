@@ -24,7 +24,7 @@ namespace bhttp = boost::beast::http;
 using testing::demo_email;
 using testing::DemoServer;
 
-std::string text(const json::value& v, const char* key) { return std::string(v.at(key).as_string()); }
+using testing::text;
 
 std::string church_id(const DemoServer& demo, const std::string& token) {
   const auto organizations = demo.call("GET", "/api/organizations", token).json();

@@ -15,7 +15,7 @@ namespace json = boost::json;
 using testing::demo_email;
 using testing::DemoServer;
 
-std::string text(const json::value& v, const char* key) { return std::string(v.at(key).as_string()); }
+using testing::text;
 
 class ProfileCalls : public ::testing::TestWithParam<db::Backend> {};
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <boost/json/value.hpp>
+#include <string_view>
 
 namespace orvanta::testing {
 
@@ -48,6 +49,11 @@ class WebSocketClient {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// The text field `key` of a JSON object (throws when it is missing or not a text).
+inline std::string text(const boost::json::value& v, std::string_view key) {
+  return std::string(v.at(key).as_string());
+}
 
 // The HTTP status of a refused upgrade, or 101 when it was accepted.
 int websocket_upgrade_status(unsigned short port, const std::string& target, const HeaderList& headers = {});

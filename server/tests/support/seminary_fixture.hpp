@@ -18,10 +18,6 @@
 
 namespace orvanta::testing {
 
-inline std::string text(const boost::json::value& v, std::string_view key) {
-  return std::string(v.at(key).as_string());
-}
-
 // The seminary calls over real sockets, on SQLite and PostgreSQL, against the demo data: its
 // church ("comunidad-de-gracia") with a member of each role — elena viewer, mateo member, lucia
 // contributor, carlos manager, ana admin — and the seminary ("seminario-del-norte").

@@ -77,7 +77,7 @@ class ServerTest : public ::testing::TestWithParam<db::Backend> {
     }
     return {};
   }
-  static std::string text(const boost::json::value& v, const char* key) { return std::string(v.at(key).as_string()); }
+  static std::string text(const boost::json::value& v, const char* key) { return testing::text(v, key); }
 
   std::unique_ptr<TestDatabase> database_;
   std::unique_ptr<ServerProcess> server_;
