@@ -11,6 +11,7 @@
 #include "checkout_paths.hpp"
 #include "db/database.hpp"
 #include "db/migrations.hpp"
+#include "module/module.hpp"
 #include "scripture/importer.hpp"
 #include "scripture/module.hpp"
 #include "scripture/public/verse_search.hpp"
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 3 ? std::stoi(argv[3]) : 100;
   const char* sword = std::getenv("ORVANTA_SWORD_DIR");
   auto db = db::open({url, std::string(argv[1]) + "/scripture-bench.db", 2, std::chrono::milliseconds(5000)});
-  db::migrate(*db, scripture::module().migrations);
+  db::migrate(*db, app::all_migrations(app::all_modules()));
   const auto started = std::chrono::steady_clock::now();
   scripture::import_missing(
       *db, {sword ? sword : "/usr/share/sword", ORVANTA_CROSSREF_DEFAULT_FILE},

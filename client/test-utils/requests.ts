@@ -14,7 +14,7 @@ export interface Received {
 /** Records every request to the given method and path pattern, answering with `answer`. */
 export function record(
   server: SetupServer,
-  method: "post" | "patch" | "delete",
+  method: "post" | "put" | "patch" | "delete",
   path: string,
   answer: () => Response | Promise<Response>,
 ): Received[] {

@@ -1,9 +1,15 @@
 import { useQuery } from "@tanstack/react-query";
+import { useNavigate } from "@tanstack/react-router";
 import { useEffect, useState } from "react";
 import { useApiClient } from "../../lib/api/ApiClientContext";
 import { Alert, Button, StatusLine } from "../../ui";
+import { useAuth } from "../auth";
 import { chapterQuery } from "./api";
 import { CrossReferencePanel } from "./CrossReferencePanel";
+import { ChapterNotes } from "./marks/ChapterNotes";
+import { tintOf } from "./marks/highlight-colors";
+import { useChapterMarks } from "./marks/use-chapter-marks";
+import { VerseActionPopover } from "./marks/VerseActionPopover";
 import { ParallelColumn } from "./ParallelColumn";
 import { AMBER_FILL, AMBER_TEXT } from "./tones";
 import type { ReadingVersions } from "./use-reading-versions";
@@ -23,7 +29,10 @@ interface ReadingPaneProps {
   versions: ReadingVersions;
 }
 
-/** One chapter in the chosen version, optionally beside a second version, with cross-references. */
+/**
+ * One chapter in the chosen version, optionally beside a second version, with cross-references;
+ * for a signed-in reader, with their highlights and annotations.
+ */
 export function ReadingPane({
   bookId,
   chapter,
@@ -37,6 +46,12 @@ export function ReadingPane({
   const { primary, parallel, parallelOn, choosePrimary, chooseParallel, toggleParallel } = versions;
   const [activeVerse, setActiveVerse] = useState<number>();
   const [crossReferenceVerse, setCrossReferenceVerse] = useState<number>();
+  const [editingVerse, setEditingVerse] = useState<number>();
+  // The text card, which places the verse action popover; state, so the popover follows it.
+  const [card, setCard] = useState<HTMLElement | null>(null);
+  const { isAuthenticated } = useAuth();
+  const navigate = useNavigate();
+  const marks = useChapterMarks(bookId, chapter, isAuthenticated);
 
   const text = useQuery({
     ...chapterQuery(api, bookId, chapter, primary ?? ""),
@@ -53,6 +68,7 @@ export function ReadingPane({
   useEffect(() => {
     setActiveVerse(undefined);
     setCrossReferenceVerse(undefined);
+    setEditingVerse(undefined);
   }, [bookId, chapter]);
 
   // Bring the target verse into view and mark it for two seconds.
@@ -105,19 +121,38 @@ export function ReadingPane({
       <div className="flex gap-6">
         <div className="flex min-w-0 flex-1 gap-6">
           <section
+            ref={setCard}
             aria-label="Texto del capítulo"
-            className="min-w-0 flex-1 font-serif text-[1.1rem] leading-[1.85] text-stone-900"
+            className="relative min-w-0 flex-1 font-serif text-[1.1rem] leading-[1.85] text-stone-900"
           >
-            {chapterText.verses.map((v) => (
-              <span key={v.verse}>
-                <VerseText
-                  verse={v.verse}
-                  text={v.text}
-                  active={activeVerse === v.verse}
-                  onSelect={selectVerse}
-                />{" "}
-              </span>
-            ))}
+            {chapterText.verses.map((v) => {
+              const color = marks.colors.get(v.verse);
+              return (
+                <span key={v.verse}>
+                  <VerseText
+                    verse={v.verse}
+                    text={v.text}
+                    highlightColor={color === undefined ? undefined : tintOf(color)}
+                    hasAnnotation={marks.notes.has(v.verse)}
+                    active={activeVerse === v.verse}
+                    onSelect={selectVerse}
+                  />{" "}
+                </span>
+              );
+            })}
+            {activeVerse !== undefined && card !== null && (
+              <VerseActionPopover
+                verse={activeVerse}
+                color={marks.colors.get(activeVerse)}
+                signedIn={isAuthenticated}
+                card={card}
+                onHighlight={(color) => marks.highlightChanges.set.mutate({ verse: activeVerse, color })}
+                onRemoveHighlight={() => marks.highlightChanges.remove.mutate(activeVerse)}
+                onAnnotate={() => setEditingVerse(activeVerse)}
+                onSaveToCollection={() => void navigate({ to: "/bible/collections" })}
+                onClose={() => setActiveVerse(undefined)}
+              />
+            )}
           </section>
           {showParallel && (
             <ParallelColumn
@@ -137,6 +172,8 @@ export function ReadingPane({
           />
         )}
       </div>
+
+      {isAuthenticated && <ChapterNotes marks={marks} editingVerse={editingVerse} onEdit={setEditingVerse} />}
 
       <nav className="flex justify-between">
         {chapter > 1 ? (

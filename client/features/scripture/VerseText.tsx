@@ -1,6 +1,9 @@
 import type { KeyboardEvent } from "react";
 import { AMBER_TEXT } from "./tones";
 
+/** Stone 900, written out: the dark theme's remapped greys would turn it light on a light tint. */
+const TEXT_ON_TINT = "oklch(21.6% 0.006 56.043)";
+
 interface VerseTextProps {
   verse: number;
   text: string;
@@ -38,12 +41,15 @@ export function VerseText({
       aria-pressed={active}
       onClick={() => onSelect(verse)}
       onKeyDown={onKeyDown}
-      style={highlightColor ? { backgroundColor: highlightColor } : undefined}
+      // A tint is light in either theme: the text on it stays dark.
+      style={highlightColor ? { backgroundColor: highlightColor, color: TEXT_ON_TINT } : undefined}
       className={`cursor-pointer rounded-sm ${highlightColor ? "" : "hover:bg-stone-100"} ${
         active ? "ring-2 ring-amber-400" : ""
       }`}
     >
-      <sup className={`mr-0.5 text-[0.65em] font-bold ${AMBER_TEXT}`}>{verse}</sup>
+      <sup className={`mr-0.5 text-[0.65em] font-bold ${highlightColor ? "text-amber-800" : AMBER_TEXT}`}>
+        {verse}
+      </sup>
       {text}
       {hasAnnotation && (
         <span

@@ -1,6 +1,8 @@
 import { createRoute, lazyRouteComponent } from "@tanstack/react-router";
 import { z } from "zod";
 import { frameRoute } from "../../lib/routing/routes";
+import { textParamWithDefault } from "../../lib/routing/search";
+import { sessionGuard } from "../auth";
 
 // The reader needs no sign-in. Number parameters arrive as text and must convert to a number.
 const optionalNumber = z.coerce.number().optional();
@@ -29,4 +31,44 @@ const bibleReaderRoute = createRoute({
   component: lazyRouteComponent(screens, "BibleReaderScreen"),
 });
 
-export const scriptureRoutes = [bibleFrameRoute.addChildren([bibleRoute, bibleReaderRoute])] as const;
+// Fixed segments win over the reader's /bible/$bookId/$chapter.
+const bibleSearchRoute = createRoute({
+  getParentRoute: () => bibleFrameRoute,
+  path: "/bible/search",
+  validateSearch: z.object({ q: textParamWithDefault("") }),
+  component: lazyRouteComponent(screens, "BibleSearchScreen"),
+});
+
+const bibleConcordanceRoute = createRoute({
+  getParentRoute: () => bibleFrameRoute,
+  path: "/bible/concordance",
+  component: lazyRouteComponent(screens, "BibleConcordanceScreen"),
+});
+
+// A reader's collections are theirs: signed in only.
+const bibleCollectionsRoute = createRoute({
+  ...sessionGuard,
+  getParentRoute: () => bibleFrameRoute,
+  path: "/bible/collections",
+  component: lazyRouteComponent(screens, "BibleCollectionsScreen"),
+});
+
+const bibleCollectionRoute = createRoute({
+  ...sessionGuard,
+  getParentRoute: () => bibleFrameRoute,
+  path: "/bible/collections/$collectionId",
+  // Another collection starts with its edit form closed.
+  remountDeps: ({ params }) => params.collectionId,
+  component: lazyRouteComponent(screens, "BibleCollectionScreen"),
+});
+
+export const scriptureRoutes = [
+  bibleFrameRoute.addChildren([
+    bibleRoute,
+    bibleSearchRoute,
+    bibleConcordanceRoute,
+    bibleCollectionsRoute,
+    bibleCollectionRoute,
+    bibleReaderRoute,
+  ]),
+] as const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/text.hpp"
 #include "core/time.hpp"
 
@@ -18,6 +20,22 @@ TEST(Text, LengthsCountCharactersNotBytes) {
   EXPECT_EQ(character_count(""), 0u);
   EXPECT_EQ(character_count("peña"), 4u);
   EXPECT_EQ(character_count("¿Qué?"), 5u);
+}
+
+TEST(Text, LowerCaseKeepsTheAccents) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"ÉXODO", "éxodo"},
+      {"Jesús", "jesús"},
+      {"PEÑA Ñu", "peña ñu"},
+      {"ŁÓDŹ Œ", "łódź œ"},
+      {"ΘΕΟΣ", "θεοσ"},
+      {"БОГ Ё", "бог ё"},
+      {"× ÷ ß", "× ÷ ß"},
+      {"Ÿ Ĳ", "ÿ ĳ"},
+      {"¡HOLA! 123", "¡hola! 123"},
+      {"ya minúscula", "ya minúscula"},
+  };
+  for (const auto& [text, lower] : cases) EXPECT_EQ(lower_case(text), lower) << text;
 }
 
 TEST(Text, Utf8PrefixNeverCutsACharacter) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <tuple>
 
-#include "checkout_paths.hpp"
 #include "db/migrations.hpp"
 #include "http/app.hpp"
 #include "http/message.hpp"
+#include "imported_bible.hpp"
+#include "module/module.hpp"
 #include "scripture/importer.hpp"
-#include "scripture/module.hpp"
 #include "scripture/public/verse_search.hpp"
 #include "scripture/routes.hpp"
 #include "scripture/store.hpp"
@@ -25,7 +25,7 @@ namespace {
 namespace json = boost::json;
 using testing::TestDatabase;
 
-const ImportSettings kSettings{"/usr/share/sword", ORVANTA_CROSSREF_DEFAULT_FILE};
+const ImportSettings& kSettings = testing::kBibleSources;
 
 struct Answer {
   int status;
@@ -33,33 +33,29 @@ struct Answer {
   http::Response response;
 };
 
-// One database per backend, imported once and shared by the tests of that backend.
+// The shared imported database, with the reader's calls over it.
 struct Imported {
-  std::unique_ptr<TestDatabase> database;
-  std::shared_ptr<BibleStore> store;
+  testing::ImportedBible& bible;
   std::unique_ptr<http::App> app;
-  int first_import = 0;
-  int second_import = 0;
+  int first_import;
+  int second_import;
+  TestDatabase* database;
 };
 
 Imported& imported(db::Backend backend) {
-  static std::map<db::Backend, Imported> cache;
+  static std::map<db::Backend, std::unique_ptr<Imported>> cache;
   auto& entry = cache[backend];
-  if (!entry.database) {
-    entry.database = std::make_unique<TestDatabase>(backend);
-    auto& db = entry.database->db();
-    db::migrate(db, module().migrations);
-    const auto quiet = [](std::string_view) {};
-    entry.first_import = import_missing(db, kSettings, quiet);
-    entry.second_import = import_missing(db, kSettings, quiet);
-    entry.store = std::make_shared<BibleStore>(db);
-    entry.store->refresh();
+  if (!entry) {
+    auto& bible = testing::imported_bible(backend);
     http::Router router;
-    add_routes(router, entry.store);
-    entry.app = std::make_unique<http::App>(http::AppSettings{}, std::move(router),
-                                            [](std::string_view, http::TokenLookup) { return std::nullopt; });
+    add_routes(router, bible.store);
+    entry = std::make_unique<Imported>(
+        Imported{bible,
+                 std::make_unique<http::App>(http::AppSettings{}, std::move(router),
+                                             [](std::string_view, http::TokenLookup) { return std::nullopt; }),
+                 bible.first_import, bible.second_import, bible.database.get()});
   }
-  return entry;
+  return *entry;
 }
 
 Answer get(const http::App& app, const std::string& target, http::Headers headers = {}) {
@@ -370,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(Backends, ScriptureCalls, ::testing::Values(db::Backend
 TEST(ScriptureCallsWithoutDefault, ServeTheFirstInstalledVersionAndWaitForTheImport) {
   TestDatabase database(db::Backend::sqlite);
   auto& db = database.db();
-  db::migrate(db, module().migrations);
+  db::migrate(db, app::all_migrations(app::all_modules()));
   ASSERT_TRUE(import_version(db, kSettings.sword_library, "kjv"));
   auto store = std::make_shared<BibleStore>(db);
   http::Router router;
@@ -396,7 +392,7 @@ TEST(ScriptureCallsWithoutDefault, ServeTheFirstInstalledVersionAndWaitForTheImp
 TEST(ScriptureImport, AnInterruptedImportStaysHiddenAndIsRedoneWhole) {
   TestDatabase database(db::Backend::sqlite);
   auto& db = database.db();
-  db::migrate(db, module().migrations);
+  db::migrate(db, app::all_migrations(app::all_modules()));
   db.execute(
       "INSERT INTO bible_versions (id, name, abbreviation, position, verse_count) VALUES ('kjv', 'x', 'x', 1, 0)");
   db.execute(

@@ -4,10 +4,13 @@
 #include <string>
 
 #include "core/log.hpp"
+#include "scripture/demo.hpp"
 #include "scripture/domain.hpp"
+#include "scripture/marks/routes.hpp"
 #include "scripture/public/verse_search.hpp"
 #include "scripture/routes.hpp"
 #include "scripture/settings.hpp"
+#include "scripture/word_search/routes.hpp"
 
 namespace orvanta::scripture {
 namespace {
@@ -47,19 +50,66 @@ CREATE TABLE bible_imports (
 );
 )sql";
 
+// A reader's study marks, kept by book number, chapter and verse whatever the version read.
+const char* const kMarksSchema = R"sql(
+CREATE TABLE bible_highlights (
+  user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+  book_number INTEGER NOT NULL,
+  chapter INTEGER NOT NULL,
+  verse INTEGER NOT NULL,
+  color TEXT NOT NULL CHECK (color IN ('yellow', 'green', 'blue', 'pink', 'orange')),
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (user_id, book_number, chapter, verse)
+);
+CREATE TABLE bible_annotations (
+  user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+  book_number INTEGER NOT NULL,
+  chapter INTEGER NOT NULL,
+  verse INTEGER NOT NULL,
+  content TEXT NOT NULL,
+  updated_at BIGINT NOT NULL,
+  PRIMARY KEY (user_id, book_number, chapter, verse)
+);
+CREATE TABLE bible_collections (
+  seq {sequence key},
+  id TEXT NOT NULL UNIQUE,
+  user_id TEXT NOT NULL REFERENCES users (id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  description TEXT,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX bible_collections_owner ON bible_collections (user_id, seq);
+CREATE TABLE bible_collection_verses (
+  seq {sequence key},
+  id TEXT NOT NULL UNIQUE,
+  collection_id TEXT NOT NULL REFERENCES bible_collections (id) ON DELETE CASCADE,
+  book_number INTEGER NOT NULL,
+  chapter INTEGER NOT NULL,
+  verse INTEGER NOT NULL,
+  note TEXT,
+  created_at BIGINT NOT NULL
+);
+CREATE INDEX bible_collection_verses_collection ON bible_collection_verses (collection_id, seq);
+)sql";
+
 }  // namespace
 
 app::Module module() {
   return {"scripture",
-          {{"scripture/001-texts", kSchema, std::nullopt}, verse_index_migration()},
+          {{"scripture/001-texts", kSchema, std::nullopt},
+           verse_index_migration(),
+           {"scripture/003-study-marks", kMarksSchema, std::nullopt}},
           [](http::Router& router, app::Services& services) {
             auto domain = std::make_shared<ScriptureDomain>(services.db, read_import_settings(services.config.settings),
                                                             [](std::string_view line) { log::line(line); });
             domain->start();
             // The calls hold the domain (and so its import thread) alive through the store.
-            add_routes(router, std::shared_ptr<const BibleStore>(domain, domain->store().get()));
+            const std::shared_ptr<const BibleStore> store(domain, domain->store().get());
+            add_routes(router, store);
+            add_mark_routes(router, services.db, store);
+            add_word_search_routes(router, services.db, store, read_answer_cache_bytes(services.config.settings));
           },
-          {}};
+          seed_demo_collection};
 }
 
 }  // namespace orvanta::scripture

@@ -9,4 +9,9 @@ ImportSettings read_import_settings(const Settings& settings) {
           settings.text("ORVANTA_CROSSREF_FILE", ORVANTA_CROSSREF_DEFAULT_FILE)};
 }
 
+std::size_t read_answer_cache_bytes(const Settings& settings) {
+  constexpr std::int64_t kMegabyte = 1024 * 1024;
+  return static_cast<std::size_t>(settings.number("ORVANTA_BIBLE_ANSWER_CACHE_MB", 64, 0, 4096) * kMegabyte);
+}
+
 }  // namespace orvanta::scripture

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "core/settings.hpp"
 #include "scripture/importer.hpp"
 
@@ -8,5 +10,9 @@ namespace orvanta::scripture {
 // sword-text-* packages install) and ORVANTA_CROSSREF_FILE (default: the data file of the npm
 // package that the project's setup installs).
 ImportSettings read_import_settings(const Settings& settings);
+
+// The bytes kept for answered searches and concordances: ORVANTA_BIBLE_ANSWER_CACHE_MB, 64 by
+// default, 0 to keep none.
+std::size_t read_answer_cache_bytes(const Settings& settings);
 
 }  // namespace orvanta::scripture

@@ -16,10 +16,17 @@ void BibleStore::refresh() {
        db_.execute("SELECT version_id, book_number, MAX(chapter) FROM bible_verses GROUP BY version_id, book_number")
            .rows)
     counts[{row.text(0), static_cast<int>(row.integer(1))}] = static_cast<int>(row.integer(2));
+  std::map<std::pair<int, int>, int> verses;
+  for (const auto& row : db_.execute("SELECT v.book_number, v.chapter, MAX(v.verse) FROM bible_verses v "
+                                     "JOIN bible_versions r ON r.id = v.version_id AND r.verse_count > 0 "
+                                     "GROUP BY v.book_number, v.chapter")
+                             .rows)
+    verses[{static_cast<int>(row.integer(0)), static_cast<int>(row.integer(1))}] = static_cast<int>(row.integer(2));
   {
     const std::scoped_lock lock(mutex_);
     versions_ = std::move(versions);
     chapter_counts_ = std::move(counts);
+    verse_counts_ = std::move(verses);
   }
   ready_ = true;
 }
@@ -45,6 +52,12 @@ int BibleStore::chapter_count(std::string_view version_id, int book_number) cons
   const std::scoped_lock lock(mutex_);
   const auto it = chapter_counts_.find(std::pair<std::string, int>(version_id, book_number));
   return it == chapter_counts_.end() ? 0 : it->second;
+}
+
+int BibleStore::verse_count(int book_number, int chapter) const {
+  const std::scoped_lock lock(mutex_);
+  const auto it = verse_counts_.find({book_number, chapter});
+  return it == verse_counts_.end() ? 0 : it->second;
 }
 
 std::vector<Verse> BibleStore::chapter(std::string_view version_id, int book_number, int chapter) const {

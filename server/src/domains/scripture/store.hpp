@@ -46,6 +46,8 @@ class BibleStore {
   std::optional<Version> default_version() const;
   // Chapters of a book in a version; 0 when the version lacks the book.
   int chapter_count(std::string_view version_id, int book_number) const;
+  // The last verse of a chapter in whichever stored version has the most; 0 when none has it.
+  int verse_count(int book_number, int chapter) const;
 
   std::vector<Verse> chapter(std::string_view version_id, int book_number, int chapter) const;
   std::vector<CrossReference> cross_references(int book_number, int chapter, int verse) const;
@@ -55,6 +57,7 @@ class BibleStore {
   mutable std::mutex mutex_;
   std::vector<Version> versions_;
   std::map<std::pair<std::string, int>, int, std::less<>> chapter_counts_;
+  std::map<std::pair<int, int>, int> verse_counts_;
   std::atomic<bool> ready_{false};
 };
 

@@ -29,6 +29,10 @@ bool is_space(char c);
 // `+` on temporaries trips GCC 12's -Warray-bounds).
 std::string concat(std::initializer_list<std::string_view> parts);
 
+// Lower case with the accents kept ("ÉXODO" gives "éxodo"): ASCII, the Latin letters of
+// Latin-1 and Latin Extended-A, Greek and Cyrillic capitals; everything else as it is.
+std::string lower_case(std::string_view text);
+
 // Without the spaces, tabs and line breaks at both ends.
 std::string trimmed(std::string_view text);
 // The trimmed text, or nothing when it is absent or blank (an optional field left empty).

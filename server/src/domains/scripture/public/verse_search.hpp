@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,5 +59,9 @@ struct VerseResults {
 // A text without words (only punctuation) finds nothing; one past search::kMaxSearchCharacters
 // throws search::SearchTooLong. Versions still being imported are not searched.
 VerseResults find_verses(db::Session& s, const VerseSearch& request);
+
+// Every verse find_verses() would count, in Bible order, handed to `visit` in one pass: for
+// answers that need them all (a concordance). The request's order, limit and offset do not apply.
+void walk_verses(db::Session& s, const VerseSearch& request, const std::function<void(const VerseHit&)>& visit);
 
 }  // namespace orvanta::scripture
