@@ -38,7 +38,9 @@ export function VerseActionPopover({
 
   useLayoutEffect(() => {
     const element = card.querySelector(`[data-verse="${verse}"]`);
-    if (element) setPosition(popoverPosition(element.getBoundingClientRect(), card.getBoundingClientRect()));
+    const width = ref.current?.offsetWidth ?? 0;
+    if (element)
+      setPosition(popoverPosition(element.getBoundingClientRect(), card.getBoundingClientRect(), width));
   }, [card, verse]);
 
   // A press outside (the verse itself aside, which toggles it) or Escape closes it.

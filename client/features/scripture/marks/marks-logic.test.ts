@@ -46,15 +46,25 @@ describe("collection form values", () => {
 });
 
 describe("popover position", () => {
-  const card = { left: 100, top: 50, bottom: 900 };
+  const card = { left: 100, right: 700, top: 50, bottom: 900 };
+  const WIDTH = 256;
   it.each([
-    ["a verse in the middle", { left: 300, top: 200, bottom: 230 }, { top: 188, left: 160 }],
-    ["a verse at the card's left edge", { left: 100, top: 60, bottom: 90 }, { top: 48, left: 8 }],
-    ["a verse 30 px in", { left: 130, top: 60, bottom: 90 }, { top: 48, left: 8 }],
-    ["a verse 48 px in", { left: 148, top: 60, bottom: 90 }, { top: 48, left: 8 }],
-    ["a verse 49 px in", { left: 149, top: 60, bottom: 90 }, { top: 48, left: 9 }],
+    ["a verse in the middle", { left: 300, right: 400, top: 200, bottom: 230 }, { top: 188, left: 160 }],
+    ["a verse at the card's left edge", { left: 100, right: 200, top: 60, bottom: 90 }, { top: 48, left: 8 }],
+    ["a verse 30 px in", { left: 130, right: 200, top: 60, bottom: 90 }, { top: 48, left: 8 }],
+    ["a verse 48 px in", { left: 148, right: 200, top: 60, bottom: 90 }, { top: 48, left: 8 }],
+    ["a verse 49 px in", { left: 149, right: 200, top: 60, bottom: 90 }, { top: 48, left: 9 }],
+    ["a verse near the right edge", { left: 650, right: 690, top: 60, bottom: 90 }, { top: 48, left: 336 }],
   ])("%s", (_, verse, expected) => {
-    expect(popoverPosition(verse, card)).toEqual(expected);
+    expect(popoverPosition(verse, card, WIDTH)).toEqual(expected);
+  });
+
+  it("keeps 8 px from the left edge even in a card narrower than the popover", () => {
+    const narrow = { left: 0, right: 200, top: 0, bottom: 500 };
+    expect(popoverPosition({ left: 150, right: 190, top: 10, bottom: 30 }, narrow, WIDTH)).toEqual({
+      top: 38,
+      left: 8,
+    });
   });
 });
 
