@@ -38,8 +38,7 @@ function readerServer(marks: { highlights: Highlight[]; annotations: Annotation[
 }
 
 const verse = (n: number) =>
-  within(screen.getByRole("region", { name: "Texto del capítulo" })).getByText(`Texto del versículo ${n}`)
-    .parentElement as HTMLElement;
+  within(screen.getByRole("region", { name: "Texto del capítulo" })).getByText(`Texto del versículo ${n}`);
 
 async function openActions(n: number) {
   await userEvent.click(await waitFor(() => verse(n)));
