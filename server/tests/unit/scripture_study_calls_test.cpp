@@ -189,7 +189,9 @@ TEST_P(ScriptureStudy, RefusesMarksOutsideTheBibleAndBadContent) {
     SCOPED_TRACE(c.method + " " + c.target);
     const auto reply = call(c.method, c.target, reader(), c.body);
     EXPECT_EQ(reply.status, c.status) << reply.body;
-    if (!c.error.empty()) EXPECT_EQ(reply.body.at("error"), c.error.c_str());
+    if (!c.error.empty()) {
+      EXPECT_EQ(reply.body.at("error"), c.error.c_str());
+    }
   }
   EXPECT_EQ(character_count(
                 data(call("GET", std::string(kJohn3) + "/annotations", reader())).at(0).at("content").as_string()),

@@ -91,7 +91,7 @@ std::optional<Collection> find_collection(db::Session& s, const std::string& use
 
 Collection insert_collection(db::Session& s, const std::string& user_id, const CollectionFields& fields,
                              std::int64_t now) {
-  Collection collection{random_id(), fields.name, fields.description, now};
+  Collection collection{crypto::random_id(), fields.name, fields.description, now};
   s.execute("INSERT INTO bible_collections (id, user_id, name, description, created_at) VALUES ($1, $2, $3, $4, $5)",
             {collection.id, user_id, fields.name, db::nullable(fields.description), now});
   return collection;
@@ -124,7 +124,7 @@ std::vector<CollectionVerse> collection_verses(db::Session& s, const std::string
 
 std::string insert_collection_verse(db::Session& s, const std::string& collection_id, const VersePlace& place,
                                     const std::optional<std::string>& note, std::int64_t now) {
-  std::string id = random_id();
+  std::string id = crypto::random_id();
   s.execute(
       "INSERT INTO bible_collection_verses (id, collection_id, book_number, chapter, verse, note, created_at) "
       "VALUES ($1, $2, $3, $4, $5, $6, $7)",

@@ -1,5 +1,6 @@
 #include "scripture/word_search/routes.hpp"
 
+#include <algorithm>
 #include <boost/json.hpp>
 #include <optional>
 
@@ -50,7 +51,8 @@ std::string joined(const std::vector<std::string>& words) {
   return out;
 }
 
-// The query's words, as the finder will look for them: "Dios" and "dios" are one answer.
+// The query's words, as the finder will look for them, in any order: "Dios amor" and "AMOR dios"
+// are one answer.
 WordRequest search_request(const http::Context& c, const BibleStore& store) {
   WordRequest request;
   request.version_id = default_version_id(store);
@@ -61,8 +63,9 @@ WordRequest search_request(const http::Context& c, const BibleStore& store) {
     request.limit = *number;
   }
   try {
-    const auto query = search::parse_query(request.text, search::Matching::whole_words);
-    request.key = "search|" + request.version_id + "|" + std::to_string(request.limit) + "|" + joined(query.words);
+    auto words = search::parse_query(request.text, search::Matching::whole_words).words;
+    std::ranges::sort(words);
+    request.key = "search|" + request.version_id + "|" + std::to_string(request.limit) + "|" + joined(words);
   } catch (const search::SearchTooLong& e) {
     throw HttpError(400, e.what());
   }
@@ -131,7 +134,7 @@ std::optional<json::object> concordance_json(db::Database& db, const WordRequest
 
 http::PreparedAnswer prepared(const std::string& key, const json::object& body) {
   // The key holds what was typed; the tag only a digest of it, which a header can carry.
-  return {sha256_hex(key).substr(0, 32), "application/json; charset=utf-8", kWordSearchCacheControl,
+  return {crypto::sha256_hex(key).substr(0, 32), "application/json; charset=utf-8", kWordSearchCacheControl,
           json::serialize(body)};
 }
 
