@@ -13,7 +13,6 @@
 #include "db/migrations.hpp"
 #include "module/module.hpp"
 #include "scripture/importer.hpp"
-#include "scripture/module.hpp"
 #include "scripture/public/verse_search.hpp"
 
 using namespace orvanta;
