@@ -153,7 +153,11 @@ export async function startShell(options: ShellOptions): Promise<RunningShell> {
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-/** Polls `probe` until it returns a value other than undefined (journeys wait on GTK this way). */
+/**
+ * Polls `probe` until it returns a value other than undefined (journeys wait on GTK this way). A
+ * probe that does not answer within a few seconds counts as no value: a script evaluated while its
+ * page navigates away may never report back.
+ */
 export async function until<T>(
   probe: () => Promise<T | undefined>,
   what: string,
@@ -161,7 +165,7 @@ export async function until<T>(
 ): Promise<T> {
   const started = Date.now();
   for (;;) {
-    const value = await probe();
+    const value = await Promise.race([probe(), sleep(3_000).then(() => undefined)]);
     if (value !== undefined) return value;
     if (Date.now() - started > limitMs) throw new Error(`gave up waiting for ${what}`);
     await sleep(50);

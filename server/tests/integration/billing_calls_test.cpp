@@ -110,7 +110,8 @@ TEST_P(BillingCalls, WhoMayReadAndStartACheckout) {
 }
 
 TEST_P(BillingCalls, SandboxCheckoutFromStartToActivePlan) {
-  DemoServer demo(GetParam());
+  // Behind a proxy, as a public deployment runs: the payer's address is the one the proxy forwards.
+  DemoServer demo(GetParam(), {{"ORVANTA_TRUSTED_PROXIES", "127.0.0.1, ::1"}});
   const std::string ana = demo.login(demo_email("ana"));
   const std::string church = church_id(demo, ana);
   const std::string billing = "/api/organizations/" + church + "/billing";
@@ -138,7 +139,8 @@ TEST_P(BillingCalls, SandboxCheckoutFromStartToActivePlan) {
   // A page of another site cannot confirm it.
   EXPECT_EQ(demo.call("POST", page, "", std::string(), {{"origin", "https://evil.example"}}).status, 403);
 
-  const auto confirmed = demo.call("POST", page, "", std::string(), {{"origin", base}});
+  const auto confirmed =
+      demo.call("POST", page, "", std::string(), {{"origin", base}, {"X-Forwarded-For", "198.51.100.7"}});
   ASSERT_EQ(confirmed.status, 303) << confirmed.body;
   EXPECT_EQ(confirmed.headers.at("location"), "orvanta://localhost/organizations/" + church + "/billing");
 
@@ -178,10 +180,13 @@ TEST_P(BillingCalls, SandboxCheckoutFromStartToActivePlan) {
       "SELECT u.email, a.organization_id, a.details, a.ip_address FROM audit_entries a JOIN users u ON u.id = a.user_id"
       " WHERE a.action = 'billing.plan_changed' ORDER BY a.id");
   ASSERT_EQ(audited.rows.size(), 2u);
-  for (const auto& row : audited.rows) {
+  // The payer's address: the one the proxy forwarded, else the peer's own.
+  const std::vector<std::string> addresses{"198.51.100.7", "127.0.0.1"};
+  for (std::size_t i = 0; i < audited.rows.size(); ++i) {
+    const auto& row = audited.rows[i];
     EXPECT_EQ(row.text(0), demo_email("ana"));
     EXPECT_EQ(row.text(1), church);
-    EXPECT_EQ(row.text(3), "127.0.0.1");
+    EXPECT_EQ(row.text(3), addresses[i]);
   }
   EXPECT_EQ(audited.rows[0].text(2), R"({"from":null,"to":"ministerio","provider":"sandbox"})");
   EXPECT_EQ(audited.rows[1].text(2), R"({"from":"ministerio","to":"institucion","provider":"sandbox"})");

@@ -72,24 +72,8 @@ class OrganizationCalls : public ServerTest {
   }
 
   // Checks each refused call's status and sentence, and that none of them changed anything.
-  struct Refused {
-    const char* name;
-    std::function<HttpResult()> run;
-    int status;
-    std::string error;  // empty: any sentence
-  };
   void expect_refused(const std::vector<Refused>& cases) {
-    for (const auto& c : cases) {
-      const std::string before = snapshot();
-      const auto answer = c.run();
-      EXPECT_EQ(answer.status, c.status) << c.name << ": " << answer.body;
-      if (c.error.empty()) {
-        EXPECT_FALSE(answer.error().empty()) << c.name;
-      } else {
-        EXPECT_EQ(answer.error(), c.error) << c.name;
-      }
-      EXPECT_EQ(snapshot(), before) << c.name << " changed the data";
-    }
+    orvanta::testing::expect_refused([this] { return snapshot(); }, cases);
   }
 };
 

@@ -166,4 +166,18 @@ void run_authorization_table(const Subject& subject, const std::vector<Row>& row
   for (const auto& row : rows) runner.run(row);
 }
 
+void expect_refused(const std::function<std::string()>& snapshot, const std::vector<Refused>& cases) {
+  for (const auto& c : cases) {
+    const std::string before = snapshot();
+    const auto answer = c.run();
+    EXPECT_EQ(answer.status, c.status) << c.name << ": " << answer.body;
+    if (c.error.empty()) {
+      EXPECT_FALSE(answer.error().empty()) << c.name;
+    } else {
+      EXPECT_EQ(answer.error(), c.error) << c.name;
+    }
+    EXPECT_EQ(snapshot(), before) << c.name << " changed the data";
+  }
+}
+
 }  // namespace orvanta::testing

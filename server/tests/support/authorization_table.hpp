@@ -115,4 +115,14 @@ struct Subject {
 // lower role), at or above it allowed. No refusal changes the snapshot.
 void run_authorization_table(const Subject& subject, const std::vector<Row>& rows);
 
+// A call refused for what it asks (a bad body, an unknown id), by a caller allowed to make it.
+struct Refused {
+  const char* name;
+  std::function<HttpResult()> run;
+  int status;
+  std::string error;  // empty: any sentence
+};
+// Checks each refused call's status and sentence, and that none of them changed the snapshot.
+void expect_refused(const std::function<std::string()>& snapshot, const std::vector<Refused>& cases);
+
 }  // namespace orvanta::testing

@@ -110,20 +110,6 @@ std::string SeminaryFixture::snapshot() {
   return dump;
 }
 
-void SeminaryFixture::expect_refused(const std::vector<Refused>& cases) {
-  for (const auto& c : cases) {
-    const std::string before = snapshot();
-    const auto answer = c.run();
-    EXPECT_EQ(answer.status, c.status) << c.name << ": " << answer.body;
-    if (c.error.empty()) {
-      EXPECT_FALSE(answer.error().empty()) << c.name;
-    } else {
-      EXPECT_EQ(answer.error(), c.error) << c.name;
-    }
-    EXPECT_EQ(snapshot(), before) << c.name << " changed the data";
-  }
-}
-
 const Ladder& SeminaryFixture::ladder() {
   if (!ladder_)
     ladder_ = std::make_unique<Ladder>(db(), church_, [this](const Person& user, const std::string& password) {

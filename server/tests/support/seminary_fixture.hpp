@@ -56,14 +56,10 @@ class SeminaryFixture : public ::testing::TestWithParam<db::Backend> {
   // Everything the seminary stores, to show a refused call changed nothing.
   std::string snapshot();
 
-  struct Refused {
-    const char* name;
-    std::function<HttpResult()> run;
-    int status;
-    std::string error;  // empty: any sentence
-  };
   // Checks each refused call's status and sentence, and that none of them changed anything.
-  void expect_refused(const std::vector<Refused>& cases);
+  void expect_refused(const std::vector<Refused>& cases) {
+    orvanta::testing::expect_refused([this] { return snapshot(); }, cases);
+  }
 
   // The role ladder in the church, seeded on first use.
   const Ladder& ladder();

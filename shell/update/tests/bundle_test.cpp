@@ -13,8 +13,6 @@ using Kind = TarEntry::Kind;
 
 namespace {
 
-constexpr const char* kPlatform = "linux-x86_64";
-
 // An installed 1.0.3 bundle inside a scratch folder.
 struct Installed {
   TempDir dir;

@@ -10,8 +10,6 @@ using namespace orvanta::update::test;
 
 namespace {
 
-constexpr const char* kPlatform = "linux-x86_64";
-
 // A release host on loopback HTTPS, an installed 1.0.3 bundle and the service between them.
 class UpdateServiceTest : public ::testing::Test {
  protected:

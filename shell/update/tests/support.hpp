@@ -14,6 +14,9 @@ namespace orvanta::update::test {
 
 namespace fs = std::filesystem;
 
+// The platform key the tests' releases are built for.
+inline constexpr const char* kPlatform = "linux-x86_64";
+
 struct TempDir {
   TempDir();
   ~TempDir();

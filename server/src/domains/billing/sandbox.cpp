@@ -97,8 +97,7 @@ void SandboxProvider::add_routes(http::Router& router) {
       options);
   router.add(
       "POST", "/billing/checkout/{sessionId}",
-      [this](http::Context& c) { return confirm(c.params.text("sessionId"), audit::peer_address(c.request)); },
-      options);
+      [this](http::Context& c) { return confirm(c.params.text("sessionId"), audit::actor_of(c).address); }, options);
 }
 
 }  // namespace orvanta::billing

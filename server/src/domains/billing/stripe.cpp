@@ -100,7 +100,8 @@ std::string StripeProvider::start_checkout(const CheckoutRequest& request) {
   return *url;
 }
 
-http::Response StripeProvider::receive_event(const http::Request& request) {
+http::Response StripeProvider::receive_event(const http::Context& context) {
+  const auto& request = context.request;
   const auto header = request.header("stripe-signature");
   const auto verdict = check_webhook_signature(header.value_or(""), request.body, settings_.webhook_secret,
                                                clock_() / 1000, settings_.webhook_tolerance_s);
@@ -121,7 +122,7 @@ http::Response StripeProvider::receive_event(const http::Request& request) {
     if (change->organization_id.empty() || !organization_exists(s, change->organization_id))
       return "for an unknown organization or subscription";
     // The provider tells of the change: no user of ours made it.
-    return apply_subscription_change(s, *change, {std::nullopt, std::nullopt, audit::peer_address(request)}, clock_())
+    return apply_subscription_change(s, *change, audit::actor_of(context), clock_())
                ? ""
                : "older than the last one applied or without a plan";
   });
@@ -134,7 +135,7 @@ void StripeProvider::add_routes(http::Router& router) {
   http::RouteOptions options;
   options.max_body = 512 * 1024;
   router.add(
-      "POST", "/api/billing/webhook", [this](http::Context& c) { return receive_event(c.request); }, options);
+      "POST", "/api/billing/webhook", [this](http::Context& c) { return receive_event(c); }, options);
 }
 
 }  // namespace orvanta::billing

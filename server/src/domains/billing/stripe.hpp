@@ -23,7 +23,7 @@ class StripeProvider : public CheckoutProvider {
   void add_routes(http::Router& router) override;
 
  private:
-  http::Response receive_event(const http::Request& request);
+  http::Response receive_event(const http::Context& context);
 
   db::Database& db_;
   BillingSettings settings_;

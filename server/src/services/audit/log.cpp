@@ -48,8 +48,6 @@ std::optional<std::string> known_address(const std::string& address) {
 
 }  // namespace
 
-std::optional<std::string> peer_address(const http::Request& request) { return known_address(request.peer); }
-
 Actor actor_of(const http::Context& context) {
   Actor actor;
   if (context.principal) actor.user_id = context.principal->user_id;

@@ -39,9 +39,6 @@ struct Actor {
   std::optional<std::string> address;          // where the change came from
 };
 
-// The address of the socket a request came from; nullopt when it is unknown.
-std::optional<std::string> peer_address(const http::Request& request);
-
 // The caller of a request and the address it came from (the client address, which a trusted
 // proxy may name).
 Actor actor_of(const http::Context& context);
