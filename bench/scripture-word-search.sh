@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The Bible text search and concordance on loopback, one request at a time (wrk, 1 connection):
-# p50 and p99 of a rare word, a phrase, an accented word and its unaccented form, and the common
+# p50 and p99 of a rare word (as the imported versions spell it), a phrase, an accented word and its unaccented form, and the common
 # "y", "de" and "Dios", uncached (the server keeps no answers) and cached; the concordance of "de"
 # uncached, with its answer's size plain and compressed. SQLite, then PostgreSQL.
 #   bench/scripture-word-search.sh [seconds per run]   (server from build/bin, or ORVANTA_SERVER_BIN)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 SECONDS_PER_RUN=${1:-5}
 
-QUERIES=("melquisedec" "hijo%20de%20Dios" "coraz%C3%B3n" "corazon" "y" "de" "Dios")
+QUERIES=("melchisedec" "hijo%20de%20Dios" "coraz%C3%B3n" "corazon" "y" "de" "Dios")
 
 # latency LABEL URL: p50 and p99 of back-to-back requests on one connection.
 latency() {
