@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Bible text search and concordance on loopback, one request at a time (wrk, 1 connection):
 # p50 and p99 of a rare word (as the imported versions spell it), a phrase, an accented word and
-# its unaccented form, and the common "y", "de" and "Dios", uncached (the server keeps no answers) and cached; the concordance of "de"
-# uncached, with its answer's size plain and compressed. SQLite, then PostgreSQL.
+# its unaccented form, and the common "y", "de" and "Dios", uncached (the server keeps no answers)
+# and cached; the concordance of "de" uncached, with its answer's size plain and compressed.
+# SQLite, then PostgreSQL.
 #   bench/scripture-word-search.sh [seconds per run]   (server from build/bin, or ORVANTA_SERVER_BIN)
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 SECONDS_PER_RUN=${1:-5}
