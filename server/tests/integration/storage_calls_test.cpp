@@ -296,13 +296,16 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
   const auto grant = target.substr(files_path.size(), target.find('/', files_path.size()) - files_path.size());
   ASSERT_GT(grant.size(), 64u);
   EXPECT_TRUE(server_->wait_for_output("GET /api/storage/files/{grant}/{key*} 304"));
+  // So it does for a method the address does not take.
+  EXPECT_EQ(call("POST", target).status, 405);
+  EXPECT_TRUE(server_->wait_for_output("POST /api/storage/files/{grant}/{key*} 405"));
   EXPECT_EQ(server_->output().find(grant), std::string::npos);
 
-  // Inline when asked, for media, and then shown in the page without a sandbox; a day-aligned
-  // address is the same all day.
+  // Inline when asked, for media, still in a sandbox (it changes nothing for media in a page);
+  // a day-aligned address is the same all day.
   auto shown = call("GET", target_of(files_->address(ticket.key, {.inline_media = true})));
   EXPECT_EQ(shown.headers["content-disposition"], "inline");
-  EXPECT_EQ(shown.headers.count("content-security-policy"), 0u);
+  EXPECT_EQ(shown.headers["content-security-policy"], "sandbox");
   const storage::AddressOptions daily{.day_aligned = true};
   EXPECT_EQ(files_->address(ticket.key, daily),
             files_at([] { return system_now_ms() + 1000; })->address(ticket.key, daily));
@@ -534,7 +537,8 @@ TEST_P(StorageCalls, SweepDeletesReleasedAndUnboundFiles) {
   database_->db().transaction([&](db::Session& s) {
     ASSERT_TRUE(files_->bind(s, kOrganization, forms[0].key));
     ASSERT_TRUE(files_->bind(s, kOrganization, forms[1].key));
-    files_->release(s, forms[1].key);  // its record was deleted
+    files_->release(s, "0123456789abcdef0123456789abcdee", forms[0].key);  // not that organization's
+    files_->release(s, kOrganization, forms[1].key);                       // its record was deleted
   });
   EXPECT_EQ(stored_bytes(), 2000);  // the released file no longer counts
 
@@ -656,9 +660,20 @@ TEST_P(StorageCalls, PutKeepsTheLimitsAndTheSweepOfUploads) {
   database_->db().transaction([&](db::Session& s) {
     EXPECT_TRUE(files_->read(s, kOrganization, kept.key, kMiB) == bytes_of(4096));
     EXPECT_EQ(files_->read(s, kOrganization, page.key, kMiB), std::nullopt);
-    files_->release(s, kept.key);
+    files_->release(s, kOrganization, kept.key);
     EXPECT_EQ(files_->read(s, kOrganization, kept.key, kMiB), std::nullopt) << "released";
   });
+
+  // A drawing whose type hides behind white space is stored under its plain type and downloaded,
+  // never shown; a type with any other odd character is refused.
+  const storage::PutRules drawings{kOrganization, "notes/drawings", "image/*", 4096};
+  const auto drawing = files_->put(drawings, "dibujo.svg", "image/svg+xml\t;a=b", "<svg onload='alert(1)'/>");
+  EXPECT_EQ(drawing.content_type, "image/svg+xml;a=b");
+  const auto drawn = call("GET", target_of(files_->address(drawing.key, {.inline_media = true})));
+  EXPECT_EQ(drawn.headers["content-disposition"].rfind("attachment; filename=", 0), 0u);
+  EXPECT_EQ(drawn.headers["content-type"], "image/svg+xml;a=b");
+  EXPECT_EQ(drawn.headers["content-security-policy"], "sandbox");
+  EXPECT_THROW(files_->put(drawings, "x.svg", "image/svg+xml\v;a=b", "<svg/>"), http::HttpError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageCalls, all_backends(), BackendName());

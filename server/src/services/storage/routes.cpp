@@ -35,9 +35,9 @@ http::Response download(const Files& files, const http::Context& context) {
   response.set("cache-control", "private, max-age=" + std::to_string((grant->expires_ms - now) / 1000));
   const bool show_inline = grant->inline_media && is_inline_media(file->content_type);
   response.set("content-disposition", content_disposition(show_inline, file->file_name));
-  // A download opened in the browser anyway (an HTML page, an SVG drawing) runs nothing as
-  // this server's page: no script, no cookies, no same-origin calls.
-  if (!show_inline) response.set("content-security-policy", "sandbox");
+  // Whatever a download holds, opened in the browser it runs nothing as this server's page: no
+  // script, no cookies, no same-origin calls.
+  response.set("content-security-policy", "sandbox");
   if (context.request.header("if-none-match") == etag) {
     response.status = 304;
     return response;

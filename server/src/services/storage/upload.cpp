@@ -91,8 +91,9 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
     const auto form = files_.database().read([&](db::Session& s) { return find_form(s, terms_.key); });
     if (!form) throw http::HttpError(403, text::bad_form);
     if (form->used) throw http::HttpError(409, text::form_used);
-    content_type_ = stored_content_type(headers.content_type);
-    if (!storable_type(terms_.content_types, content_type_)) throw http::HttpError(400, text::wrong_type);
+    const auto type = stored_content_type(headers.content_type);
+    if (!type || !content_type_allowed(terms_.content_types, *type)) throw http::HttpError(400, text::wrong_type);
+    content_type_ = *type;
     // A body that declares more than the file may be plus the form is refused before it is read.
     if (length_ && *length_ > static_cast<std::uint64_t>(terms_.max_size) + kFormOverhead)
       throw http::HttpError(413, text::too_large);
