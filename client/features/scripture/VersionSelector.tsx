@@ -51,7 +51,12 @@ export function VersionSelector({ value, onChange }: VersionSelectorProps) {
   const label = versionLabel(list, value);
   const openList = () => {
     if (!list) return;
-    setActive(Math.max(0, list.findIndex((version) => version.id === value)));
+    setActive(
+      Math.max(
+        0,
+        list.findIndex((version) => version.id === value),
+      ),
+    );
     setOpen(true);
   };
   const close = () => {

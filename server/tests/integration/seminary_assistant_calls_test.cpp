@@ -333,9 +333,9 @@ TEST_P(SeminaryAssistant, SlowServiceCallsLeaveTheServerAnswering) {
     for (int i = 0; i < 3; ++i) conversations[who].push_back(new_conversation(who));
 
   service.hold();
-  std::vector<std::thread> waiting;
   std::vector<HttpResult> answers(4);
   std::atomic<int> answered = 0;
+  std::vector<std::jthread> waiting;  // joined however the test ends
   const auto ask_in_turn = [&](std::size_t slot, const std::string& who, const std::string& conversation) {
     waiting.emplace_back([&, slot, who, conversation] {
       answers[slot] = ask(who, conversation, "¿Cómo se recibe la gracia?");
@@ -366,7 +366,7 @@ TEST_P(SeminaryAssistant, SlowServiceCallsLeaveTheServerAnswering) {
   EXPECT_EQ(service.received().size(), 4u) << "the refused ones never went out";
 
   service.release();
-  for (auto& thread : waiting) thread.join();
+  waiting.clear();
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(answers[i].status, 201) << answers[i].body;
   EXPECT_EQ(answers[3].status, 404) << answers[3].body;
   EXPECT_EQ(answers[3].error(), "Conversacion no encontrada");

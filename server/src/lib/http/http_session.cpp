@@ -210,9 +210,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     asio::post(connections_->workers, [self = shared_from_this(), request, version, keep_alive] {
       auto answer = self->connections_->app->handle(*request);
       const auto send = [self, version, keep_alive](Response&& made) {
-        auto answer = std::make_shared<Response>(std::move(made));
+        auto kept = std::make_shared<Response>(std::move(made));
         asio::post(self->stream_.get_executor(),
-                   [self, answer, version, keep_alive] { self->send(std::move(*answer), version, keep_alive); });
+                   [self, kept, version, keep_alive] { self->send(std::move(*kept), version, keep_alive); });
       };
       if (!answer.awaited) return send(std::move(answer));
       // The answer waits on another server, off this pool; `request` lives as long as the wait.

@@ -178,8 +178,10 @@ std::string Files::store_path(const std::string& organization_id, const std::str
   std::vector<std::pair<std::filesystem::path, std::string>> files;  // source, key
   if (std::filesystem::is_directory(path)) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
-      if (!entry.is_regular_file()) continue;
       const auto relative = entry.path().lexically_relative(path).generic_string();
+      // A link could bring in any file this process may read, from outside the folder.
+      if (entry.is_symlink()) throw std::invalid_argument("enlace simbólico no admitido: " + relative);
+      if (!entry.is_regular_file()) continue;
       const std::string key = base + "/" + relative;
       if (!valid_key(key)) throw std::invalid_argument("nombre de archivo no admitido: " + relative);
       files.emplace_back(entry.path(), key);

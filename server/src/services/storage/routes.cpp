@@ -1,6 +1,11 @@
 #include "storage/routes.hpp"
 
+#include <limits>
+#include <variant>
+
+#include "core/call_slots.hpp"
 #include "core/crypto.hpp"
+#include "http/client_address.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
 #include "storage/rules.hpp"
@@ -69,9 +74,17 @@ void add_routes(http::Router& router, const std::shared_ptr<Files>& files) {
   http::RouteOptions upload;
   upload.max_body = static_cast<std::size_t>(files->settings().max_upload) + kUploadOverhead;
   upload.signed_request = false;
+  // Uploads need no credential but a signed form: the ones in flight from one address are capped.
+  auto uploads = std::make_shared<CallSlots>(std::numeric_limits<std::size_t>::max(),
+                                             static_cast<std::size_t>(files->settings().uploads_per_address));
   router.add_stream(
       "POST", "/api/storage/upload",
-      [files](http::Context& context) { return receive_upload(*files, context.request); }, upload);
+      [files, uploads](http::Context& context) {
+        auto place = uploads->take(http::limit_key(context.client));
+        if (!std::holds_alternative<CallSlots::Slot>(place)) throw http::HttpError(429, text::too_many_uploads);
+        return receive_upload(*files, context.request, std::get<CallSlots::Slot>(std::move(place)));
+      },
+      upload);
 
   http::RouteOptions read;
   read.max_body = 0;

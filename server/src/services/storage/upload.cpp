@@ -28,8 +28,8 @@ std::optional<std::int64_t> number(const std::string& text) {
 
 class UploadReceiver final : public http::BodyStream, private http::PartListener {
  public:
-  UploadReceiver(Files& files, std::string boundary, std::optional<std::uint64_t> length)
-      : files_(files), reader_(std::move(boundary)), length_(length) {}
+  UploadReceiver(Files& files, std::string boundary, std::optional<std::uint64_t> length, CallSlots::Slot place)
+      : files_(files), reader_(std::move(boundary)), length_(length), place_(std::move(place)), started_(files.now()) {}
 
   std::optional<http::Response> write(std::string_view piece) override {
     try {
@@ -37,6 +37,7 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
     } catch (const http::MultipartError&) {
       throw http::HttpError(400, text::bad_upload);
     }
+    check_pace(piece.size());
     return std::nullopt;
   }
 
@@ -73,6 +74,23 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
     if (current_ == "file" && upload_) file_done_ = true;
   }
 
+  // A connection held open with a trickle of bytes is cut: the form and the start of the file come
+  // within a form's worth of bytes and a short time, and the file keeps up a rate from then on.
+  void check_pace(std::size_t received) {
+    const auto& settings = files_.settings();
+    const auto now = files_.now();
+    if (!upload_) {
+      before_file_ += received;
+      if (before_file_ > kFormOverhead) throw http::HttpError(400, text::bad_upload);
+      if (now - started_ > settings.upload_start_ms) throw http::HttpError(408, text::too_slow);
+      return;
+    }
+    const auto elapsed = now - file_started_;
+    if (!file_done_ && elapsed > settings.upload_start_ms &&
+        static_cast<std::int64_t>(upload_->size()) * 1000 / elapsed < settings.upload_min_rate)
+      throw http::HttpError(408, text::too_slow);
+  }
+
   // The fields came first: the form is checked before a byte of the file is kept.
   void open_file(const http::PartHeaders& headers) {
     auto field = [&](const char* name) -> const std::string& {
@@ -98,6 +116,7 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
     if (length_ && *length_ > static_cast<std::uint64_t>(terms_.max_size) + kFormOverhead)
       throw http::HttpError(413, text::too_large);
     upload_ = files_.disk().begin();
+    file_started_ = files_.now();
   }
 
   Files& files_;
@@ -109,18 +128,22 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
   std::string content_type_;
   std::unique_ptr<Disk::Upload> upload_;  // removed with the receiver unless landed
   bool file_done_ = false;
+  CallSlots::Slot place_;  // among the uploads of the sender's address
+  std::int64_t started_;
+  std::uint64_t before_file_ = 0;  // bytes received before the file began
+  std::int64_t file_started_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<http::BodyStream> receive_upload(Files& files, const http::Request& request) {
+std::unique_ptr<http::BodyStream> receive_upload(Files& files, const http::Request& request, CallSlots::Slot place) {
   auto boundary = http::multipart_boundary(request.header("content-type").value_or(""));
   if (!boundary) throw http::HttpError(400, text::bad_upload);
   std::optional<std::uint64_t> length;
   if (const auto declared = request.header("content-length"))
     if (const auto value = number(std::string(*declared)); value && *value >= 0)
       length = static_cast<std::uint64_t>(*value);
-  return std::make_unique<UploadReceiver>(files, std::move(*boundary), length);
+  return std::make_unique<UploadReceiver>(files, std::move(*boundary), length, std::move(place));
 }
 
 }  // namespace orvanta::storage
