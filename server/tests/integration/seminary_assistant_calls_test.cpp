@@ -302,15 +302,19 @@ TEST_P(SeminaryAssistant, TheOpenAiCompatibleServiceAnswersWhenConfigured) {
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1600));  // the slow answer ends
   EXPECT_EQ(demo().server->output().find(key), std::string::npos) << "the key never reaches the log";
+}
 
-  // A service that cannot be reached never had the request: the use is given back. Credentials
-  // in its address stay out of the log.
+// A service that cannot be reached never had the request: the use is given back. Credentials in
+// its address stay out of the log.
+TEST_P(SeminaryAssistant, AnUnreachableServiceCostsNoUse) {
   start({{"ORVANTA_AI_BASE_URL", "http://usuario:clave-en-la-direccion@127.0.0.1:1/v1"},
-         {"ORVANTA_AI_API_KEY", key},
+         {"ORVANTA_AI_API_KEY", "sk-prueba"},
          {"ORVANTA_AI_MODEL", "modelo-prueba"}});
   const std::string unanswered = new_conversation("mateo");
-  expect_refused(
-      {{"an unreachable service", [&] { return ask("mateo", unanswered, "¿Qué es la gracia?"); }, 502, failed}});
+  const auto refused = ask("mateo", unanswered, "¿Qué es la gracia?");
+  EXPECT_EQ(refused.status, 502) << refused.body;
+  EXPECT_EQ(refused.error(), "El asistente de IA no esta disponible en este momento, intentalo de nuevo mas tarde");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_messages"), 0);
   EXPECT_EQ(data(as("mateo", "GET", "/ai/usage")).at("used"), 0);
   EXPECT_NE(demo().server->output().find("uses http://127.0.0.1:1/v1"), std::string::npos);
   EXPECT_EQ(demo().server->output().find("clave-en-la-direccion"), std::string::npos);

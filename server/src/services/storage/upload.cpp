@@ -32,12 +32,16 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
       : files_(files), reader_(std::move(boundary)), length_(length), place_(std::move(place)), started_(files.now()) {}
 
   std::optional<http::Response> write(std::string_view piece) override {
-    try {
-      reader_.feed(piece, *this);
-    } catch (const http::MultipartError&) {
-      throw http::HttpError(400, text::bad_upload);
+    if (!upload_) {
+      // Only a form's worth of bytes is read ahead of the file.
+      const auto ahead = piece.substr(0, static_cast<std::size_t>(kFormOverhead - before_file_));
+      before_file_ += ahead.size();
+      feed(ahead);
+      piece.remove_prefix(ahead.size());
+      if (!upload_ && !piece.empty()) throw http::HttpError(400, text::bad_upload);
     }
-    check_pace(piece.size());
+    feed(piece);
+    check_pace();
     return std::nullopt;
   }
 
@@ -74,14 +78,20 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
     if (current_ == "file" && upload_) file_done_ = true;
   }
 
+  void feed(std::string_view bytes) {
+    try {
+      reader_.feed(bytes, *this);
+    } catch (const http::MultipartError&) {
+      throw http::HttpError(400, text::bad_upload);
+    }
+  }
+
   // A connection held open with a trickle of bytes is cut: the form and the start of the file come
   // within a form's worth of bytes and a short time, and the file keeps up a rate from then on.
-  void check_pace(std::size_t received) {
+  void check_pace() {
     const auto& settings = files_.settings();
     const auto now = files_.now();
     if (!upload_) {
-      before_file_ += received;
-      if (before_file_ > kFormOverhead) throw http::HttpError(400, text::bad_upload);
       if (now - started_ > settings.upload_start_ms) throw http::HttpError(408, text::too_slow);
       return;
     }
