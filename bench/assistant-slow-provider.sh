@@ -48,7 +48,7 @@ def call(method, path, token=None, body=None, conn=None):
     conn = conn or http.client.HTTPConnection("127.0.0.1", port, timeout=120)
     data = json.dumps(body) if body is not None else ""
     ts = str(int(time.time() * 1000))
-    digest = hashlib.sha256(data.encode()).hexdigest()
+    digest = hashlib.sha256((data or '""').encode()).hexdigest()  # a call without a body signs ""
     signature = hmac.new(key, f"{ts}.{method}.{path}.{digest}".encode(), hashlib.sha256).hexdigest()
     headers = {"X-Client-Type": "desktop", "X-App-Timestamp": ts, "X-App-Signature": signature}
     if token: headers["Authorization"] = "Bearer " + token
