@@ -131,6 +131,29 @@ describe("Bible reader", { timeout: 30_000 }, () => {
     await kept(5);
   });
 
+  it("picks a version from the pill's list with the keyboard alone", async () => {
+    const asked = bibleServer(() => HttpResponse.json({ data: VERSIONS }));
+    renderApp("/bible/juan/3");
+    await shown("Texto Juan 3:1");
+    const pill = screen.getByRole("button", { name: /^Seleccionar versión de la Biblia/ });
+    pill.focus();
+    await userEvent.keyboard("{ArrowDown}");
+    const list = screen.getByRole("listbox", { name: "Versiones de la Biblia" });
+    expect(within(list).getByRole("option", { name: /Reina-Valera 1909/ })).toHaveFocus();
+    await userEvent.keyboard("{Escape}");
+    expect(screen.queryByRole("listbox")).toBeNull();
+    expect(pill).toHaveFocus();
+
+    await userEvent.keyboard("{Enter}");
+    await userEvent.keyboard("{End}");
+    expect(screen.getByRole("option", { name: /King James Version/ })).toHaveFocus();
+    await userEvent.keyboard("{Home}{ArrowDown}{Enter}");
+    expect(screen.queryByRole("listbox")).toBeNull();
+    await shown("Texto Juan 3:1");
+    await waitFor(() => expect(asked).toContain("/api/bible/versions/kjv/books/juan/chapters/3"));
+    expect(screen.getByRole("button", { name: "Seleccionar versión de la Biblia: KJV" })).toBeInTheDocument();
+  });
+
   it("steps chapters within the book only", async () => {
     bibleServer(() => HttpResponse.json({ data: VERSIONS }));
     const first = renderApp("/bible/juan/1");

@@ -29,6 +29,13 @@ const browserChannel = (api: ApiClient): Omit<ChannelOptions, "registry" | "onCo
     });
   },
   createSocket: (address) => new WebSocket(address),
+  renewSession: async () => {
+    const refused = api.getAccessToken();
+    if (await api.refreshSession()) return true;
+    // Like a refused call: only the token the server refused is dropped, not one set meanwhile.
+    if (api.getAccessToken() === refused) api.clearTokens();
+    return false;
+  },
 });
 
 /** The window's realtime channel; `signedIn` tells it when a session begins. */

@@ -13,6 +13,8 @@ export interface SocketLike {
 }
 
 const OPEN = 1;
+/** The server's close code for a session that ended or whose token is no longer valid. */
+export const SESSION_ENDED = 4001;
 
 export interface ChannelOptions {
   /** The access token held right now, or null. Read at every attempt, so a newer token is used. */
@@ -20,6 +22,11 @@ export interface ChannelOptions {
   /** The full address for a token. */
   addressFor: (token: string) => string;
   createSocket: (address: string) => SocketLike;
+  /**
+   * Renews the session after the server closed the socket for it (SESSION_ENDED); true when a
+   * fresh token is held. Without it such a close is retried like any other.
+   */
+  renewSession?: () => Promise<boolean>;
   onConnectedChange?: (connected: boolean) => void;
   /** Handlers may be registered before the channel exists; they then live in this registry. */
   registry?: HandlerRegistry;
@@ -27,7 +34,9 @@ export interface ChannelOptions {
 
 /**
  * One live connection per window: connects with the held token, reconnects after each close with
- * a growing wait (reset by a successful open), and hands incoming events to the registry.
+ * a growing wait (reset by a successful open), and hands incoming events to the registry. A close
+ * for the session renews it first, then reconnects at once; a renewal that fails stops the channel
+ * until a session begins again.
  */
 export class RealtimeChannel {
   readonly registry: HandlerRegistry;
@@ -36,6 +45,7 @@ export class RealtimeChannel {
   private timer: ReturnType<typeof setTimeout> | null = null;
   private connected = false;
   private disposed = false;
+  private renewing = false;
 
   constructor(private readonly options: ChannelOptions) {
     this.registry = options.registry ?? new HandlerRegistry();
@@ -66,17 +76,18 @@ export class RealtimeChannel {
       }
     };
     socket.onerror = () => socket.close();
-    socket.onclose = () => {
+    socket.onclose = (event) => {
       if (this.socket !== socket) return;
       this.socket = null;
       this.setConnected(false);
-      this.scheduleReconnect();
+      if (event.code === SESSION_ENDED && this.options.renewSession) this.renew(this.options.renewSession);
+      else this.scheduleReconnect();
     };
   }
 
-  /** Connects unless a socket is open or connecting, or a reconnection is already waiting. */
+  /** Connects unless a socket is open or connecting, or a reconnection or renewal is already waiting. */
   ensureConnected(): void {
-    if (this.socket === null && this.timer === null) this.connect();
+    if (this.socket === null && this.timer === null && !this.renewing) this.connect();
   }
 
   subscribe(event: string, handler: EventHandler): () => void {
@@ -95,6 +106,14 @@ export class RealtimeChannel {
     this.timer = null;
     this.dropSocket();
     this.setConnected(false);
+  }
+
+  private renew(renewSession: () => Promise<boolean>): void {
+    this.renewing = true;
+    void renewSession().then((renewed) => {
+      this.renewing = false;
+      if (renewed) this.connect();
+    });
   }
 
   private scheduleReconnect(): void {

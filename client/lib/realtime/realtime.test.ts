@@ -1,6 +1,6 @@
 import { channelAddress } from "./address";
 import { reconnectDelay } from "./backoff";
-import { RealtimeChannel, type SocketLike } from "./channel";
+import { RealtimeChannel, SESSION_ENDED, type SocketLike } from "./channel";
 import { HandlerRegistry } from "./registry";
 
 class FakeSocket implements SocketLike {
@@ -14,10 +14,10 @@ class FakeSocket implements SocketLike {
   send(text: string) {
     this.sent.push(text);
   }
-  close() {
+  close(code?: number) {
     if (this.readyState === 3) return;
     this.readyState = 3;
-    this.onclose?.(new CloseEvent("close"));
+    this.onclose?.(new CloseEvent("close", { code }));
   }
   open() {
     this.readyState = 1;
@@ -31,11 +31,12 @@ class FakeSocket implements SocketLike {
   }
 }
 
-function setup(initialToken: string | null = "tok") {
+function setup(initialToken: string | null = "tok", renewSession?: () => Promise<boolean>) {
   let token = initialToken;
   const sockets: FakeSocket[] = [];
   const attempts: number[] = [];
   const channel = new RealtimeChannel({
+    renewSession,
     getToken: () => token,
     addressFor: (t) => `ws://server/api/ws?token=${t}`,
     createSocket: (address) => {
@@ -216,6 +217,44 @@ describe("realtime channel", () => {
     last().open();
     last().receive('{"event":"message:new","data":{"conversationId":"c1"}}');
     expect(handler).toHaveBeenCalledWith({ conversationId: "c1" });
+  });
+
+  it("renews the session after a close for it, then reconnects at once with the fresh token", async () => {
+    let renew: (renewed: boolean) => void = () => {};
+    const renewSession = vi.fn(() => new Promise<boolean>((resolve) => (renew = resolve)));
+    const { channel, sockets, last, setToken } = setup("old", renewSession);
+    channel.connect();
+    last().open();
+    last().close(SESSION_ENDED);
+    expect(renewSession).toHaveBeenCalledTimes(1);
+    vi.runAllTimers();
+    channel.ensureConnected();
+    expect(sockets).toHaveLength(1);
+    setToken("fresh");
+    renew(true);
+    await vi.waitFor(() => expect(sockets).toHaveLength(2));
+    expect(last().address).toBe("ws://server/api/ws?token=fresh");
+
+    // Any other close is retried after the wait, without a renewal.
+    last().open();
+    last().close(1006);
+    vi.advanceTimersToNextTimer();
+    expect(sockets).toHaveLength(3);
+    expect(renewSession).toHaveBeenCalledTimes(1);
+  });
+
+  it("stops after a renewal that fails, until a session begins again", async () => {
+    const renewSession = vi.fn(async () => false);
+    const { channel, sockets, last } = setup("old", renewSession);
+    channel.connect();
+    last().open();
+    last().close(SESSION_ENDED);
+    await renewSession.mock.results[0]?.value;
+    await Promise.resolve();
+    vi.runAllTimers();
+    expect(sockets).toHaveLength(1);
+    channel.ensureConnected();
+    expect(sockets).toHaveLength(2);
   });
 
   it("cancels the pending wait and closes the socket when disposed", () => {

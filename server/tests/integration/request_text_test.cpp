@@ -1,6 +1,7 @@
 // Text the databases would store differently never gets in: a NUL character (\u0000) is cut
 // short by PostgreSQL's client library and kept whole by SQLite, so the same request would
-// mean two things. Every JSON body holding one, in a key or a text, is refused at the door.
+// mean two things. Every JSON body holding one, in a key or a text, and every address holding
+// an escaped one (%00), is refused at the door.
 #include <gtest/gtest.h>
 
 #include "server_fixture.hpp"
@@ -38,6 +39,19 @@ TEST_P(RequestText, NulInAnyJsonTextIsRefused) {
       {"organization: name", "POST", "/api/organizations", R"({"name":"Iglesia\u0000 Central","slug":"central"})"},
       {"organization: feature key", "PATCH", features, R"({"chat\u0000":false})"},
   };
+  const std::string organization_path = "/api/organizations/" + text(organization.json().at("data"), "id");
+  const Case addresses[] = {
+      {"a path parameter", "GET", organization_path + "%00", ""},
+      {"a query", "GET", organization_path + "/members?search=a%00b", ""},
+      {"an unknown call", "GET", "/api/nada%00", ""},
+      {"a client page", "GET", "/reset-password/x%00", ""},
+  };
+  for (const auto& c : addresses) {
+    SCOPED_TRACE(c.name);
+    const auto answer = call(c.method, c.target, std::nullopt, signed_in);
+    EXPECT_EQ(answer.status, 400) << answer.body;
+    EXPECT_EQ(answer.error(), "La solicitud contiene caracteres no permitidos");
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto answer = call(c.method, c.target, c.body, signed_in);

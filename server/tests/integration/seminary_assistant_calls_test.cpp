@@ -3,9 +3,12 @@
 // OpenAI-compatible service against a local stand-in. Refused calls leave the data as it was.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <boost/beast/http.hpp>
 #include <boost/json.hpp>
 #include <chrono>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +223,7 @@ TEST_P(SeminaryAssistant, TheOpenAiCompatibleServiceAnswersWhenConfigured) {
   EXPECT_EQ(sent[0][boost::beast::http::field::authorization], "Bearer " + key);
   auto body = json::parse(sent[0].body());
   EXPECT_EQ(body.at("model"), "modelo-prueba");
+  EXPECT_EQ(body.at("max_tokens"), 1024) << "an answer's length is bounded";
   const auto& messages = body.at("messages").as_array();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].at("role"), "system");
@@ -255,10 +259,12 @@ TEST_P(SeminaryAssistant, TheOpenAiCompatibleServiceAnswersWhenConfigured) {
   EXPECT_EQ(quiz.at("questions").at(0).at("answer"), "Abraham");
   const auto quiz_request = json::parse(service.received().back().body());
   EXPECT_EQ(quiz_request.at("response_format"), (json::object{{"type", "json_object"}}));
+  EXPECT_EQ(quiz_request.at("max_tokens"), 4096);
   EXPECT_NE(text(quiz_request.at("messages").at(1), "content").find("Abraham es el gran ejemplo de fe"),
             std::string::npos);
 
-  // Every failure of the service: 502, nothing stored, nothing counted.
+  // Every failure of the service: 502 and nothing stored; the use counts, since the request
+  // reached the service, which may charge for it.
   const std::string failed = "El asistente de IA no esta disponible en este momento, intentalo de nuevo mas tarde";
   const auto fail_with = [&](int status, std::string answer, std::chrono::milliseconds delay) {
     return [&, status, answer, delay] {
@@ -266,28 +272,132 @@ TEST_P(SeminaryAssistant, TheOpenAiCompatibleServiceAnswersWhenConfigured) {
       return ask("mateo", conversation, "¿Otra pregunta?");
     };
   };
-  expect_refused({
-      {"an error status", fail_with(500, R"({"error":{"message":"clave sk-prueba-clave-secreta-123 invalida"}})", {}),
-       502, failed},
-      {"an answer that is no completion", fail_with(200, "<html>no</html>", {}), 502, failed},
-      {"an empty completion", fail_with(200, completion("  "), {}), 502, failed},
-      {"too slow", fail_with(200, completion("tarde"), std::chrono::milliseconds(2500)), 502, failed},
-      {"a quiz that is no JSON",
-       [&] {
-         service.answer(200, completion("Aquí tienes el cuestionario: 1) ..."));
-         return as("lucia", "POST", "/quizzes/generate", json::object{{"lessonId", lesson}});
-       },
-       502, failed},
+  const auto failing_quiz = [&](std::string answer) {
+    return [&, answer] {
+      service.answer(200, completion(answer));
+      return as("lucia", "POST", "/quizzes/generate", json::object{{"lessonId", lesson}});
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<HttpResult()> run;
+  } failures[] = {
+      {"an error status", fail_with(500, R"({"error":{"message":"clave sk-prueba-clave-secreta-123 invalida"}})", {})},
+      {"an answer that is no completion", fail_with(200, "<html>no</html>", {})},
+      {"an empty completion", fail_with(200, completion("  "), {})},
+      {"too slow", fail_with(200, completion("tarde"), std::chrono::milliseconds(2500))},
+      {"a quiz that is no JSON", failing_quiz("Aquí tienes el cuestionario: 1) ...")},
       {"a quiz of too few good questions",
-       [&] {
-         service.answer(200, completion(R"({"questions":[{"type":"true_false","question":"?","answer":"si"}]})"));
-         return as("lucia", "POST", "/quizzes/generate", json::object{{"lessonId", lesson}});
-       },
-       502, failed},
-  });
-  EXPECT_EQ(data(as("mateo", "GET", "/ai/usage")).at("used"), 3);
+       failing_quiz(R"({"questions":[{"type":"true_false","question":"?","answer":"si"}]})")},
+  };
+  for (const auto& failure : failures) {
+    const auto used = data(as("mateo", "GET", "/ai/usage")).at("used").as_int64();
+    const auto stored = count("SELECT COUNT(*) FROM ai_messages") + count("SELECT COUNT(*) FROM quizzes");
+    const auto answer = failure.run();
+    EXPECT_EQ(answer.status, 502) << failure.name << ": " << answer.body;
+    EXPECT_EQ(answer.error(), failed) << failure.name;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ai_messages") + count("SELECT COUNT(*) FROM quizzes"), stored)
+        << failure.name;
+    EXPECT_EQ(data(as("mateo", "GET", "/ai/usage")).at("used").as_int64(), used + 1) << failure.name;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(1600));  // the slow answer ends
   EXPECT_EQ(demo().server->output().find(key), std::string::npos) << "the key never reaches the log";
+}
+
+// A service that cannot be reached never had the request: the use is given back. Credentials in
+// its address stay out of the log.
+TEST_P(SeminaryAssistant, AnUnreachableServiceCostsNoUse) {
+  start({{"ORVANTA_AI_BASE_URL", "http://usuario:clave-en-la-direccion@127.0.0.1:1/v1"},
+         {"ORVANTA_AI_API_KEY", "sk-prueba"},
+         {"ORVANTA_AI_MODEL", "modelo-prueba"}});
+  const std::string unanswered = new_conversation("mateo");
+  const auto refused = ask("mateo", unanswered, "¿Qué es la gracia?");
+  EXPECT_EQ(refused.status, 502) << refused.body;
+  EXPECT_EQ(refused.error(), "El asistente de IA no esta disponible en este momento, intentalo de nuevo mas tarde");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_messages"), 0);
+  EXPECT_EQ(data(as("mateo", "GET", "/ai/usage")).at("used"), 0);
+  EXPECT_NE(demo().server->output().find("uses http://127.0.0.1:1/v1"), std::string::npos);
+  EXPECT_EQ(demo().server->output().find("clave-en-la-direccion"), std::string::npos);
+}
+
+// With the service slow to answer, its calls wait off the worker threads: past the caps of calls
+// in flight the answer is 429 at once, and every other call is answered meanwhile.
+TEST_P(SeminaryAssistant, SlowServiceCallsLeaveTheServerAnswering) {
+  testing::FakeApi service;
+  start({{"ORVANTA_AI_BASE_URL", service.url() + "/v1"},
+         {"ORVANTA_AI_API_KEY", "sk-prueba"},
+         {"ORVANTA_AI_MODEL", "modelo-prueba"},
+         {"ORVANTA_THREADS", "2"},
+         {"ORVANTA_AI_TIMEOUT_MS", "20000"},
+         {"ORVANTA_AI_CONCURRENT_CALLS", "4"},
+         {"ORVANTA_AI_CONCURRENT_CALLS_PER_USER", "2"}});
+  service.answer(200, completion("Por la fe."));
+  std::map<std::string, std::vector<std::string>> conversations;
+  for (const char* who : {"mateo", "lucia", "carlos"})
+    for (int i = 0; i < 3; ++i) conversations[who].push_back(new_conversation(who));
+
+  service.hold();
+  std::vector<HttpResult> answers(4);
+  std::atomic<int> answered = 0;
+  std::vector<std::jthread> waiting;  // joined however the test ends
+  const auto ask_in_turn = [&](std::size_t slot, const std::string& who, const std::string& conversation) {
+    waiting.emplace_back([&, slot, who, conversation] {
+      answers[slot] = ask(who, conversation, "¿Cómo se recibe la gracia?");
+      ++answered;
+    });
+  };
+  ask_in_turn(0, "mateo", conversations["mateo"][0]);
+  ask_in_turn(1, "mateo", conversations["mateo"][1]);
+  ask_in_turn(2, "lucia", conversations["lucia"][0]);
+  ASSERT_TRUE(service.wait_for_requests(3));
+  const auto third = ask("mateo", conversations["mateo"][2], "¿Y la fe?");
+  EXPECT_EQ(third.status, 429) << third.body;
+  EXPECT_EQ(third.error(), "Ya tienes consultas en curso con el asistente de IA; espera a que terminen");
+  ask_in_turn(3, "lucia", conversations["lucia"][1]);
+  ASSERT_TRUE(service.wait_for_requests(4));
+  const auto fifth = ask("carlos", conversations["carlos"][0], "¿Y la fe?");
+  EXPECT_EQ(fifth.status, 429) << fifth.body;
+  EXPECT_EQ(fifth.error(),
+            "El asistente de IA esta atendiendo demasiadas consultas; intentalo de nuevo en unos segundos");
+
+  // Twice as many calls wait on the service as there are workers, and ordinary calls answer.
+  EXPECT_EQ(as("elena", "GET", "/ai/conversations").status, 200);
+  EXPECT_EQ(as("elena", "GET", "/courses").status, 200);
+  EXPECT_EQ(data(as("elena", "GET", "/ai/usage")).at("used"), 4) << "counted as they went out";
+  // A conversation deleted while its question waits: nothing stored, but the service was paid.
+  EXPECT_EQ(as("lucia", "DELETE", "/ai/conversations/" + conversations["lucia"][1]).status, 204);
+  EXPECT_EQ(answered, 0) << "the service has answered none of them yet";
+  EXPECT_EQ(service.received().size(), 4u) << "the refused ones never went out";
+
+  service.release();
+  waiting.clear();
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(answers[i].status, 201) << answers[i].body;
+  EXPECT_EQ(answers[3].status, 404) << answers[3].body;
+  EXPECT_EQ(answers[3].error(), "Conversacion no encontrada");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM ai_messages"), 6);
+  EXPECT_EQ(data(as("elena", "GET", "/ai/usage")).at("used"), 4);
+  // The places are free again.
+  EXPECT_EQ(ask("carlos", conversations["carlos"][1], "¿Y la fe?").status, 201);
+}
+
+// The server's own monthly limit holds whatever the organization: every organization's
+// questions count towards it, and past it both organizations are refused.
+TEST_P(SeminaryAssistant, TheServerWideMonthlyLimitBoundsEveryOrganization) {
+  start({{"ORVANTA_AI_MONTHLY_LIMIT", "3"}, {"ORVANTA_AI_SERVER_MONTHLY_LIMIT", "4"}});
+  const std::string quota = "La organizacion alcanzo su limite mensual de consultas IA";
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ask("mateo", new_conversation("mateo"), "¿Qué es la fe?").status, 201);
+  const auto other = as("ana", "POST", "/ai/conversations", json::object{}, seminary_);
+  const std::string elsewhere = text(data(other, 201), "id");
+  const auto ask_elsewhere = [&] {
+    return as("ana", "POST", "/ai/conversations/" + elsewhere + "/messages",
+              json::object{{"message", "¿Qué es la fe?"}}, seminary_);
+  };
+  EXPECT_EQ(ask_elsewhere().status, 201);
+  const std::string fourth = new_conversation("mateo");
+  expect_refused({{"the other organization past the server's limit", ask_elsewhere, 429, quota},
+                  {"the first one at its own limit", [&] { return ask("mateo", fourth, "¿Y?"); }, 429, quota}});
+  EXPECT_EQ(data(as("ana", "GET", "/ai/usage", std::nullopt, seminary_)).at("used"), 1)
+      << "a refusal by the server's limit leaves the organization's count as it was";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SeminaryAssistant, testing::all_backends(), testing::BackendName());

@@ -355,11 +355,22 @@ TEST_P(SeminaryQuizzes, TimedQuizzesTakeAnswersWithinTheirWindow) {
   EXPECT_EQ(newest.at("totalScore"), 0);
   EXPECT_EQ(newest.at("passed"), false);
 
-  // Opening the quiz again starts a new attempt with the whole time.
+  // Opening the quiz again starts a new attempt with the whole time, and the window it leaves
+  // open is recorded as an expired attempt with no points: reading again buys no time unseen.
   read();
   age_window(11 * 60);
+  const auto before_reload = attempts();
   read();
+  EXPECT_EQ(attempts(), before_reload + 1) << "the window left open is an attempt";
+  const auto left = data(as("lucia", "GET", "/quizzes/" + quiz_id + "/results")).at("attempts").at(0);
+  EXPECT_EQ(left.at("status"), "expired");
+  EXPECT_EQ(left.at("totalScore"), 0);
+  EXPECT_EQ(left.at("passed"), false);
   EXPECT_EQ(as("mateo", "POST", submit, empty).status, 201) << "after reloading";
+  // Authors preview a timed quiz as often as they like.
+  const auto before_preview = attempts();
+  for (int i = 0; i < 2; ++i) data(as("lucia", "GET", "/quizzes/" + quiz_id));
+  EXPECT_EQ(attempts(), before_preview);
 
   // Two submissions of one window at once: one attempt.
   read();

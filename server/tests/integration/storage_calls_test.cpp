@@ -296,13 +296,16 @@ TEST_P(StorageCalls, UploadLandsOnceAndReadsBackWithRanges) {
   const auto grant = target.substr(files_path.size(), target.find('/', files_path.size()) - files_path.size());
   ASSERT_GT(grant.size(), 64u);
   EXPECT_TRUE(server_->wait_for_output("GET /api/storage/files/{grant}/{key*} 304"));
+  // So it does for a method the address does not take.
+  EXPECT_EQ(call("POST", target).status, 405);
+  EXPECT_TRUE(server_->wait_for_output("POST /api/storage/files/{grant}/{key*} 405"));
   EXPECT_EQ(server_->output().find(grant), std::string::npos);
 
-  // Inline when asked, for media, and then shown in the page without a sandbox; a day-aligned
-  // address is the same all day.
+  // Inline when asked, for media, still in a sandbox (it changes nothing for media in a page);
+  // a day-aligned address is the same all day.
   auto shown = call("GET", target_of(files_->address(ticket.key, {.inline_media = true})));
   EXPECT_EQ(shown.headers["content-disposition"], "inline");
-  EXPECT_EQ(shown.headers.count("content-security-policy"), 0u);
+  EXPECT_EQ(shown.headers["content-security-policy"], "sandbox");
   const storage::AddressOptions daily{.day_aligned = true};
   EXPECT_EQ(files_->address(ticket.key, daily),
             files_at([] { return system_now_ms() + 1000; })->address(ticket.key, daily));
@@ -490,8 +493,14 @@ TEST_P(StorageCalls, FolderAddressesOpenTheFilesUnderThem) {
   fs::create_directories(folder / "720p");
   std::ofstream(folder / "playlist.m3u8") << "#EXTM3U\n720p/seg0.ts\n";
   std::ofstream(folder / "720p" / "seg0.ts") << bytes_of(3000);
-  // An unknown organization stores nothing; then the folder is stored for the real one.
+  // An unknown organization stores nothing, nor does a folder holding a symbolic link; then the
+  // folder is stored for the real one.
   EXPECT_NE(store_file("ffffffffffffffffffffffffffffffff", folder).status, 0);
+  const auto linked = fs::path(database_->data_dir()) / "linked";
+  fs::create_directories(linked);
+  std::ofstream(linked / "playlist.m3u8") << "#EXTM3U\n";
+  fs::create_symlink(folder / "720p" / "seg0.ts", linked / "seg0.ts");
+  EXPECT_NE(store_file(kOrganization, linked).status, 0);
   EXPECT_EQ(stored_objects(), 0u);
   const auto stored = store_file(kOrganization, folder);
   ASSERT_EQ(stored.status, 0);
@@ -534,7 +543,8 @@ TEST_P(StorageCalls, SweepDeletesReleasedAndUnboundFiles) {
   database_->db().transaction([&](db::Session& s) {
     ASSERT_TRUE(files_->bind(s, kOrganization, forms[0].key));
     ASSERT_TRUE(files_->bind(s, kOrganization, forms[1].key));
-    files_->release(s, forms[1].key);  // its record was deleted
+    files_->release(s, "0123456789abcdef0123456789abcdee", forms[0].key);  // not that organization's
+    files_->release(s, kOrganization, forms[1].key);                       // its record was deleted
   });
   EXPECT_EQ(stored_bytes(), 2000);  // the released file no longer counts
 
@@ -656,9 +666,82 @@ TEST_P(StorageCalls, PutKeepsTheLimitsAndTheSweepOfUploads) {
   database_->db().transaction([&](db::Session& s) {
     EXPECT_TRUE(files_->read(s, kOrganization, kept.key, kMiB) == bytes_of(4096));
     EXPECT_EQ(files_->read(s, kOrganization, page.key, kMiB), std::nullopt);
-    files_->release(s, kept.key);
+    files_->release(s, kOrganization, kept.key);
     EXPECT_EQ(files_->read(s, kOrganization, kept.key, kMiB), std::nullopt) << "released";
   });
+
+  // A drawing whose type hides behind white space is stored under its plain type and downloaded,
+  // never shown; a type with any other odd character is refused.
+  const storage::PutRules drawings{kOrganization, "notes/drawings", "image/*", 4096};
+  const auto drawing = files_->put(drawings, "dibujo.svg", "image/svg+xml\t;a=b", "<svg onload='alert(1)'/>");
+  EXPECT_EQ(drawing.content_type, "image/svg+xml;a=b");
+  const auto drawn = call("GET", target_of(files_->address(drawing.key, {.inline_media = true})));
+  EXPECT_EQ(drawn.headers.at("content-disposition").rfind("attachment; filename=", 0), 0u);
+  EXPECT_EQ(drawn.headers.at("content-type"), "image/svg+xml;a=b");
+  EXPECT_EQ(drawn.headers.at("content-security-policy"), "sandbox");
+  EXPECT_THROW(files_->put(drawings, "x.svg", "image/svg+xml\v;a=b", "<svg/>"), http::HttpError);
+}
+
+// Nobody holds an upload connection for long with a trickle of bytes: the form and the start of
+// the file must come within a form's worth of bytes and a short time, the file keeps up a rate,
+// and one address has a few uploads in flight at most. Refused uploads store nothing.
+TEST_P(StorageCalls, HeldUploadConnectionsAreCut) {
+  start({{"ORVANTA_STORAGE_SECRET", kSecret},
+         {"ORVANTA_STORAGE_UPLOAD_START_MS", "300"},
+         {"ORVANTA_STORAGE_UPLOAD_MIN_RATE", "100000"},
+         {"ORVANTA_STORAGE_UPLOADS_PER_ADDRESS", "2"}});
+  const auto slow = "La subida es demasiado lenta; inténtalo de nuevo con una conexión más estable";
+  // Sends the body's first `head` bytes at once, then the rest ten bytes at a time with pauses,
+  // until the server answers; its status.
+  const auto trickle = [&](const std::string& body, std::size_t head) {
+    RawConnection client(port());
+    client.send_head(body.size());
+    client.send(std::string_view(body).substr(0, head));
+    for (std::size_t at = head; at < body.size(); at += 10) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      client.send(std::string_view(body).substr(at, 10));
+    }
+    bool closed = false;
+    const auto answer = client.read_until_closed(closed);
+    return std::pair{RawConnection::status_of(answer), answer};
+  };
+  const auto ticket = form("video/*", kMiB);
+  const std::string body = multipart(ticket.fields, std::pair{"video/mp4", bytes_of(400)});
+  const auto file_start = body.find("video/mp4\r\n\r\n") + 13;
+  const auto [late_file, late_file_answer] = trickle(body, file_start);
+  EXPECT_EQ(late_file, 408) << "a file trickling in";
+  EXPECT_NE(late_file_answer.find(slow), std::string::npos);
+  const auto [late_form, late_form_answer] = trickle(body, 40);
+  EXPECT_EQ(late_form, 408) << "a form trickling in";
+  const auto in_time = upload(ticket, std::pair{"video/mp4", bytes_of(400)});
+  EXPECT_EQ(in_time.status, 204) << "in time, the same upload lands";
+  // Junk ahead of the form is not read on for ever.
+  const auto flood = call("POST", "/api/storage/upload", std::string(100 * 1024, 'x') + "\r\n" + body,
+                          {{"Content-Type", std::string("multipart/form-data; boundary=") + kBoundary}});
+  EXPECT_EQ(flood.status, 400);
+  EXPECT_EQ(flood.error(), "La subida no es válida");
+  EXPECT_EQ(stored_objects(), 1u);
+
+  // Two uploads waiting for their body hold the address's places; a third is refused at once.
+  RawConnection first(port());
+  RawConnection second(port());
+  for (auto* client : {&first, &second}) {
+    client->send_head(100, "Expect: 100-continue\r\n");
+    EXPECT_EQ(client->read_status(), 100);
+  }
+  RawConnection third(port());
+  third.send_head(100);
+  EXPECT_EQ(third.read_status(), 429);
+  first.close();
+  second.close();
+  // Once they are gone, so are their places.
+  for (int i = 0; i < 50; ++i) {
+    RawConnection again(port());
+    again.send_head(100, "Expect: 100-continue\r\n");
+    if (again.read_status() == 100) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ADD_FAILURE() << "the places were never given back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, StorageCalls, all_backends(), BackendName());

@@ -4,6 +4,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -13,7 +15,8 @@ namespace orvanta::testing {
 
 // A stand-in for another service's HTTP API on loopback (a payment or AI provider): answers each
 // request with the status and body it was given, after the given delay, and keeps what it
-// received. One request at a time.
+// received. Each connection is served on its own thread, so requests may overlap; held, it keeps
+// every answer back until released.
 class FakeApi {
  public:
   using Request = boost::beast::http::request<boost::beast::http::string_body>;
@@ -22,11 +25,13 @@ class FakeApi {
     thread_ = std::thread([this] { serve(); });
   }
   ~FakeApi() {
+    release();
     stopping_ = true;
     boost::system::error_code ignored;
     boost::asio::ip::tcp::socket wake(io_);
     wake.connect(acceptor_.local_endpoint(), ignored);
     thread_.join();
+    for (auto& connection : connections_) connection.join();
   }
   FakeApi(const FakeApi&) = delete;
   FakeApi& operator=(const FakeApi&) = delete;
@@ -42,40 +47,67 @@ class FakeApi {
     std::lock_guard lock(mutex_);
     return received_;
   }
+  // Keeps the answers back until release().
+  void hold() {
+    std::lock_guard lock(mutex_);
+    held_ = true;
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      held_ = false;
+    }
+    changed_.notify_all();
+  }
+  // Waits until `count` requests in all have arrived; false when they did not within a minute.
+  bool wait_for_requests(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::minutes(1), [&] { return received_.size() >= count; });
+  }
 
  private:
   void serve() {
-    namespace http = boost::beast::http;
     while (!stopping_) {
-      boost::asio::ip::tcp::socket socket(io_);
+      auto socket = std::make_shared<boost::asio::ip::tcp::socket>(io_);
       boost::system::error_code ec;
-      acceptor_.accept(socket, ec);
+      acceptor_.accept(*socket, ec);
       if (ec || stopping_) return;
-      boost::beast::flat_buffer buffer;
-      Request request;
-      http::read(socket, buffer, request, ec);
-      if (ec) continue;
-      http::response<http::string_body> response;
-      std::chrono::milliseconds delay{};
-      {
-        std::lock_guard lock(mutex_);
-        received_.push_back(request);
-        response.result(status_);
-        response.body() = body_;
-        delay = delay_;
-      }
-      std::this_thread::sleep_for(delay);
-      response.set(http::field::content_type, "application/json");
-      response.prepare_payload();
-      http::write(socket, response, ec);
+      connections_.emplace_back([this, socket] { answer_on(*socket); });
     }
+  }
+
+  void answer_on(boost::asio::ip::tcp::socket& socket) {
+    namespace http = boost::beast::http;
+    boost::system::error_code ec;
+    boost::beast::flat_buffer buffer;
+    Request request;
+    http::read(socket, buffer, request, ec);
+    if (ec) return;
+    http::response<http::string_body> response;
+    std::chrono::milliseconds delay{};
+    {
+      std::unique_lock lock(mutex_);
+      received_.push_back(request);
+      changed_.notify_all();
+      changed_.wait(lock, [&] { return !held_; });
+      response.result(status_);
+      response.body() = body_;
+      delay = delay_;
+    }
+    std::this_thread::sleep_for(delay);
+    response.set(http::field::content_type, "application/json");
+    response.prepare_payload();
+    http::write(socket, response, ec);
   }
 
   boost::asio::io_context io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   std::thread thread_;
   std::atomic<bool> stopping_ = false;
+  std::vector<std::thread> connections_;
   std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
   int status_ = 200;
   std::string body_;
   std::chrono::milliseconds delay_{};

@@ -9,6 +9,8 @@ namespace json = boost::json;
 void SeminaryFixture::start(const std::map<std::string, std::string>& env,
                             const std::function<void(db::Database&)>& prepare) {
   demo_ = std::make_unique<DemoServer>(GetParam(), env, prepare);
+  tokens_.clear();  // a server started afresh has its own database
+  ladder_.reset();
   church_ = organization_id("comunidad-de-gracia");
   seminary_ = organization_id("seminario-del-norte");
 }

@@ -42,6 +42,17 @@ TEST(PublicAddress, LoopbackHostsAndAddresses) {
   for (const auto& [url, loopback] : urls) EXPECT_EQ(is_loopback_url(url), loopback) << url;
 }
 
+TEST(PublicAddress, UserInformationStaysOutOfTheLog) {
+  const std::pair<const char*, const char*> urls[] = {
+      {"https://user:sk-secret@api.example.org/v1", "https://api.example.org/v1"},
+      {"http://a@b@127.0.0.1:8787", "http://127.0.0.1:8787"},
+      {"https://api.example.org/v1?to=x@y", "https://api.example.org/v1?to=x@y"},
+      {"https://api.example.org", "https://api.example.org"},
+      {"not an address", "not an address"},
+  };
+  for (const auto& [url, logged] : urls) EXPECT_EQ(without_user_info(url), logged) << url;
+}
+
 TEST(PublicAddress, ThePublicUrlElseTheListeningAddress) {
   struct Case {
     std::map<std::string, std::string> env;

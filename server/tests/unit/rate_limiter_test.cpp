@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backends.hpp"
+#include "http/client_address.hpp"
 #include "http/shared_limiter.hpp"
 
 namespace {
@@ -41,6 +42,41 @@ TEST_P(Limiters, SlidingWindowPerKey) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, Limiters, ::testing::Values("memory", "sqlite", "postgres"),
                          [](const ::testing::TestParamInfo<const char*>& kind) { return std::string(kind.param); });
+
+// A flood of new keys pushes out the keys counted least recently, never the table's bound; the
+// keys still counted keep their counts.
+TEST(RateLimiter, KeepsAtMostItsBoundOfKeys) {
+  std::int64_t now = 1'000'000;
+  http::RateLimiter limiter(
+      1, 60'000, [&] { return now; }, 3);
+  EXPECT_TRUE(limiter.try_record("a"));
+  EXPECT_TRUE(limiter.try_record("b"));
+  EXPECT_TRUE(limiter.try_record("c"));
+  EXPECT_FALSE(limiter.try_record("a")) << "a is counted again, so b is now the least recent";
+  EXPECT_TRUE(limiter.try_record("d"));
+  EXPECT_TRUE(limiter.exceeded("a"));
+  EXPECT_TRUE(limiter.exceeded("c"));
+  EXPECT_FALSE(limiter.exceeded("b")) << "pushed out";
+  for (int i = 0; i < 10'000; ++i) limiter.record("2001:db8:" + std::to_string(i) + "::1");
+  EXPECT_FALSE(limiter.exceeded("a"));
+  EXPECT_TRUE(limiter.exceeded("2001:db8:9999::1"));
+}
+
+TEST(LimitKey, CountsAnIpv6NetworkAsOneClient) {
+  const struct {
+    const char* client;
+    const char* key;
+  } cases[] = {
+      {"203.0.113.5", "203.0.113.5"},
+      {"2001:db8:1:2:3:4:5:6", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2::ffff", "2001:db8:1:2::/64"},
+      {"2001:DB8:1:3::1", "2001:db8:1:3::/64"},
+      {"::ffff:198.51.100.7", "198.51.100.7"},
+      {"::1", "::/64"},
+      {"-", "-"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(http::limit_key(c.client), c.key) << c.client;
+}
 
 TEST(DatabaseLimiters, KeepEachLimitersCountsApart) {
   orvanta::testing::TestDatabase database(db::Backend::sqlite);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "core/crypto.hpp"
 #include "storage/rules.hpp"
 
@@ -41,13 +44,36 @@ TEST(StorageRules, ContentTypeRules) {
   for (const auto& c : cases) EXPECT_EQ(content_type_allowed(c.rule, c.type), c.allowed) << c.rule << " " << c.type;
 }
 
-TEST(StorageRules, ContentTypesThatCanBeAnsweredAsAHeader) {
-  for (const char* good : {"video/mp4", "application/vnd.apple.mpegurl", "text/plain; charset=utf-8", "image/svg+xml"})
-    EXPECT_TRUE(valid_content_type(good)) << good;
-  // A line break would let an upload add headers to every download of its file.
-  for (const char* bad : {"", "video", "/mp4", "video/", "video/mp4\nSet-Cookie: a=b", "video/mp4\r\nX: y",
-                          "video /mp4", "vídeo/mp4", "video/mp4\x7f"})
-    EXPECT_FALSE(valid_content_type(bad)) << bad;
+TEST(StorageRules, ContentTypesAreStoredNormalisedOrRefused) {
+  const struct {
+    const char* declared;
+    std::optional<std::string> stored;
+  } cases[] = {
+      {"video/mp4", "video/mp4"},
+      {"", "application/octet-stream"},
+      {"application/vnd.apple.mpegurl", "application/vnd.apple.mpegurl"},
+      {"IMAGE/PNG", "image/png"},
+      {"text/plain; Charset=utf-8", "text/plain;charset=utf-8"},
+      {"text/plain;charset=\"utf-8\"", "text/plain;charset=\"utf-8\""},
+      // White space around the parameters goes: it once hid an SVG from the inline check.
+      {"image/svg+xml\t;a=b", "image/svg+xml;a=b"},
+      {" image/png ", "image/png"},
+      // A line break would let an upload add headers to every download of its file.
+      {"video/mp4\nSet-Cookie: a=b", std::nullopt},
+      {"video/mp4\r\nX: y", std::nullopt},
+      {"video", std::nullopt},
+      {"/mp4", std::nullopt},
+      {"video/", std::nullopt},
+      {"video /mp4", std::nullopt},
+      {"video/mp4 x", std::nullopt},
+      {"vídeo/mp4", std::nullopt},
+      {"video/mp4\x7f", std::nullopt},
+      {"text/plain;", std::nullopt},
+      {"text/plain; charset", std::nullopt},
+      {"text/plain; charset=\"a\\\"b\"", std::nullopt},
+      {"image/svg+xml\v;a=b", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(stored_content_type(c.declared), c.stored) << c.declared;
 }
 
 TEST(StorageRules, AddressTokensCoverTheirScopeOnly) {
@@ -111,6 +137,9 @@ TEST(StorageRules, DownloadsAreAttachmentsUnlessInlineMedia) {
   EXPECT_TRUE(is_inline_media("image/png"));
   EXPECT_FALSE(is_inline_media("text/html"));
   EXPECT_FALSE(is_inline_media("image/svg+xml"));
+  for (const char* scripted : {"image/svg+xml;a=b", "image/svg+xml\t;a=b", "text/html", "image/x-icon", "image/"})
+    EXPECT_FALSE(is_inline_media(scripted)) << scripted;
+  EXPECT_TRUE(is_inline_media("image/jpeg;q=1"));
   EXPECT_EQ(content_disposition(true, "x.mp4"), "inline");
   EXPECT_EQ(content_disposition(false, ""), "attachment");
   EXPECT_EQ(content_disposition(false, "Guía \"1\".pdf"),

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "core/address.hpp"
 #include "core/log.hpp"
 #include "seminary/assistant/offline_assistant.hpp"
 #include "seminary/assistant/openai_assistant.hpp"
@@ -162,6 +163,14 @@ CREATE TABLE ai_usage (
 );
 )sql";
 
+// The assistant's uses on the whole server per calendar month, which bound what a paid service costs.
+const char* const kServerUsage = R"sql(
+CREATE TABLE ai_server_usage (
+  period TEXT PRIMARY KEY,
+  used BIGINT NOT NULL CHECK (used >= 0)
+);
+)sql";
+
 std::string schema(db::Backend backend) { return kSchema + lesson_index_sql(backend); }
 
 std::shared_ptr<const Assistant> assistant_of(const AssistantSettings& settings) {
@@ -169,8 +178,8 @@ std::shared_ptr<const Assistant> assistant_of(const AssistantSettings& settings)
     log::line("seminary: the AI assistant works offline, from the lessons and the Bible");
     return std::make_shared<const OfflineAssistant>();
   }
-  log::line("seminary: the AI assistant uses " + settings.service->base_url + " (model " + settings.service->model +
-            ")");
+  log::line("seminary: the AI assistant uses " + without_user_info(settings.service->base_url) + " (model " +
+            settings.service->model + ")");
   return std::make_shared<const OpenAiAssistant>(*settings.service);
 }
 
@@ -179,11 +188,15 @@ std::shared_ptr<const Assistant> assistant_of(const AssistantSettings& settings)
 app::Module module() {
   return {
       "seminary",
-      {{"seminary/001-courses", schema(db::Backend::sqlite), schema(db::Backend::postgres)}},
+      {{"seminary/001-courses", schema(db::Backend::sqlite), schema(db::Backend::postgres)},
+       {"seminary/002-server-usage", kServerUsage, kServerUsage}},
       [](http::Router& router, app::Services& services) {
         const auto settings = read_assistant_settings(services.config.settings);
-        const auto seminary = std::make_shared<const SeminaryContext>(
-            SeminaryContext{services.db, services.events, assistant_of(settings), settings.monthly_limit});
+        const auto seminary = std::make_shared<const SeminaryContext>(SeminaryContext{
+            services.db, services.events, assistant_of(settings), settings.monthly_limit, settings.server_monthly_limit,
+            settings.service ? std::make_shared<CallSlots>(static_cast<std::size_t>(settings.concurrent_calls),
+                                                           static_cast<std::size_t>(settings.concurrent_calls_per_user))
+                             : nullptr});
         add_course_routes(router, seminary);
         add_quiz_routes(router, seminary);
         add_assistant_routes(router, seminary);

@@ -7,6 +7,11 @@ namespace orvanta::seminary {
 AssistantSettings read_assistant_settings(const Settings& settings) {
   AssistantSettings assistant;
   assistant.monthly_limit = settings.number("ORVANTA_AI_MONTHLY_LIMIT", assistant.monthly_limit, 0, 1'000'000);
+  assistant.server_monthly_limit =
+      settings.number("ORVANTA_AI_SERVER_MONTHLY_LIMIT", assistant.monthly_limit * 10, 0, 100'000'000);
+  assistant.concurrent_calls = settings.number("ORVANTA_AI_CONCURRENT_CALLS", assistant.concurrent_calls, 1, 256);
+  assistant.concurrent_calls_per_user =
+      settings.number("ORVANTA_AI_CONCURRENT_CALLS_PER_USER", assistant.concurrent_calls_per_user, 1, 256);
   const auto base_url = settings.find("ORVANTA_AI_BASE_URL");
   const auto key = settings.find("ORVANTA_AI_API_KEY");
   const auto model = settings.find("ORVANTA_AI_MODEL");
@@ -16,7 +21,8 @@ AssistantSettings read_assistant_settings(const Settings& settings) {
   OpenAiSettings service{settings.address("ORVANTA_AI_BASE_URL", ""), *key, *model};
   if (!is_safe_api_url(service.base_url))
     throw ConfigError("ORVANTA_AI_BASE_URL debe ser una dirección https:// (http:// solo hacia esta máquina)");
-  service.timeout = std::chrono::milliseconds(settings.number("ORVANTA_AI_TIMEOUT_MS", 60'000, 100, 600'000));
+  service.timeout =
+      std::chrono::milliseconds(settings.number("ORVANTA_AI_TIMEOUT_MS", service.timeout.count(), 100, 600'000));
   assistant.service = std::move(service);
   return assistant;
 }

@@ -10,14 +10,20 @@ namespace orvanta::seminary {
 struct AssistantSettings {
   // Questions answered and quizzes written per organization and calendar month.
   std::int64_t monthly_limit = 500;
+  // The same on the whole server, which bounds what the service is paid for.
+  std::int64_t server_monthly_limit = 5000;
+  // Calls to the service in flight at once, in all and per user; past either, 429 at once.
+  std::int64_t concurrent_calls = 8;
+  std::int64_t concurrent_calls_per_user = 2;
   // The OpenAI-compatible service; none: the offline assistant.
   std::optional<OpenAiSettings> service;
 };
 
-// ORVANTA_AI_MONTHLY_LIMIT (0 … 1,000,000), and ORVANTA_AI_BASE_URL, ORVANTA_AI_API_KEY,
-// ORVANTA_AI_MODEL, which name the service together (all three or none; throws ConfigError
-// otherwise), with ORVANTA_AI_TIMEOUT_MS. The address is https://, plain http:// only towards
-// this machine.
+// ORVANTA_AI_MONTHLY_LIMIT (0 … 1,000,000), ORVANTA_AI_SERVER_MONTHLY_LIMIT (0 … 100,000,000; ten
+// times the former unless set), ORVANTA_AI_CONCURRENT_CALLS and ORVANTA_AI_CONCURRENT_CALLS_PER_USER,
+// and ORVANTA_AI_BASE_URL, ORVANTA_AI_API_KEY, ORVANTA_AI_MODEL, which name the service together
+// (all three or none; throws ConfigError otherwise), with ORVANTA_AI_TIMEOUT_MS. The address is
+// https://, plain http:// only towards this machine.
 AssistantSettings read_assistant_settings(const Settings& settings);
 
 }  // namespace orvanta::seminary

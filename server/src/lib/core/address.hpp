@@ -9,6 +9,10 @@ namespace orvanta {
 // when the text is not such an address.
 std::optional<std::string> host_of(std::string_view url);
 
+// The address without its user information ("https://user:key@host/v1" → "https://host/v1"), fit
+// for the log; the text as it is when it is no "scheme://…" address.
+std::string without_user_info(std::string_view url);
+
 // Whether a host name or literal address is this machine: localhost, 127.0.0.0/8 or ::1.
 // 0.0.0.0 and :: (every interface) are not.
 bool is_loopback_host(std::string_view host);

@@ -24,7 +24,7 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
 
 Answer post(const PostRequest& request) {
   std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-  if (!curl) throw Unreachable("curl_easy_init failed");
+  if (!curl) throw Unreachable("curl_easy_init failed", false);
   curl_slist* headers = nullptr;
   for (const auto& header : request.headers) headers = curl_slist_append(headers, header.c_str());
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers_guard(headers, &curl_slist_free_all);
@@ -41,7 +41,11 @@ Answer post(const PostRequest& request) {
   curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl.get(), CURLOPT_NOSIGNAL, 1L);
   const CURLcode rc = curl_easy_perform(curl.get());
-  if (rc != CURLE_OK) throw Unreachable(curl_easy_strerror(rc));
+  if (rc != CURLE_OK) {
+    long sent = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_REQUEST_SIZE, &sent);
+    throw Unreachable(curl_easy_strerror(rc), sent > 0);
+  }
   Answer answer;
   curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &answer.status);
   answer.body = std::move(collected.body);

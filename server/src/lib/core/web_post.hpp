@@ -17,7 +17,9 @@ struct Answer {
 // The other server could not be reached, did not answer in time, or its answer was too large.
 // The text names the transport failure only: it is safe for the log.
 struct Unreachable : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  Unreachable(const std::string& what, bool sent) : std::runtime_error(what), request_sent(sent) {}
+  // Whether the request went out before the failure (the other server may have acted on it).
+  bool request_sent;
 };
 
 struct PostRequest {

@@ -23,6 +23,13 @@ std::string read_whole_file(const std::filesystem::path& path) {
   return std::move(body).str();
 }
 
+bool holds_escaped_nul(std::string_view target) {
+  for (auto at = target.find('%'); at != std::string_view::npos && at + 2 < target.size();
+       at = target.find('%', at + 1))
+    if (target[at + 1] == '0' && target[at + 2] == '0') return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string_view> bearer_token(const Request& request) {
@@ -117,6 +124,26 @@ std::optional<Response> App::answer(const Request& request, const Run& run) cons
     auto& [route, context] = std::get<Admitted>(admitted);
     return run(*route, context);
   });
+  if (response && response->awaited) {
+    // The answer comes later, through the same error mapping, CORS headers and log line.
+    auto start = std::move(response->awaited);
+    response->awaited = [this, &request, client, origin, logged_path, started,
+                         start = std::move(start)](const Settle& settle) {
+      const Settle completed = [this, &request, client, origin, logged_path, started, settle](const AnswerStep& step) {
+        settle([&] {
+          auto answer = answer_safely(request, logged_path, step);
+          complete(request, client, origin, logged_path, started, answer);
+          return answer;
+        });
+      };
+      try {
+        start(completed);
+      } catch (...) {
+        completed([failure = std::current_exception()]() -> Response { std::rethrow_exception(failure); });
+      }
+    };
+    return response;
+  }
   if (response) complete(request, client, origin, logged_path, started, *response);
   return response;
 }
@@ -195,9 +222,12 @@ std::variant<Response, std::unique_ptr<BodyStream>> App::open_stream(const Reque
 
 std::variant<Response, App::Admitted> App::admit(const Request& request, const std::string& client, OriginKind origin,
                                                  std::string& logged_path) const {
+  // An escaped NUL means nothing in a path or query and cuts text short in C libraries and the
+  // databases: refused before anything reads the address.
+  if (holds_escaped_nul(request.target)) return error_response(400, text::nul_character);
   const bool api = request.path == "/api" || request.path.starts_with("/api/");
   auto match = router_.match(request.method, request.path);
-  if (match.route && match.route->options.secret_path) logged_path = match.route->pattern;
+  if (match.secret_pattern) logged_path = *match.secret_pattern;
   // Outside /api are the client's files, except the few pages the server renders itself
   // (the sandbox checkout), which are routes like the calls.
   if (!api && match.kind == RouteMatch::Kind::not_found) {
@@ -220,7 +250,7 @@ std::variant<Response, App::Admitted> App::admit(const Request& request, const s
     return response;
   }
   const Route& route = *match.route;
-  if (auto it = limiters_.find(&route); it != limiters_.end() && !it->second->try_record(client))
+  if (auto it = limiters_.find(&route); it != limiters_.end() && !it->second->try_record(limit_key(client)))
     return error_response(429, text::too_many);
 
   Admitted admitted{&route, Context{request, std::move(match.params), std::nullopt, {}, client}};

@@ -49,6 +49,8 @@ class App {
 
   // The largest body accepted for this call; checked before the body is read.
   std::size_t body_limit(std::string_view method, std::string_view path) const;
+  // An answer with `awaited` set comes later (see Awaited): the caller starts it, and `request`
+  // must outlive its settling.
   Response handle(const Request& request) const;
   // The answer of a call its route answers from memory now (see QuickHandler), through the same
   // checks, error answers, CORS headers and access log as handle(); nullopt: call handle() on

@@ -1,5 +1,6 @@
 #include "http/client_address.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
@@ -147,6 +148,14 @@ std::string client_address(const TrustedProxies& proxies, const Request& request
     if (!proxies.contains(*hop)) break;
   }
   return hop->to_string();
+}
+
+std::string limit_key(std::string_view client) {
+  const auto address = parse_address(client);
+  if (!address || !address->is_v6()) return address ? address->to_string() : std::string(client);
+  auto bytes = address->to_v6().to_bytes();
+  std::fill(bytes.begin() + 8, bytes.end(), 0);
+  return ip::address_v6(bytes).to_string() + "/64";
 }
 
 }  // namespace orvanta::http

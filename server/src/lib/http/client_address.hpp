@@ -44,4 +44,8 @@ std::vector<std::string> forwarding_chain(const Request& request);
 // trusted hop.
 std::string client_address(const TrustedProxies& proxies, const Request& request);
 
+// What limits count a client by: an IPv4 address as it is, an IPv6 address by its /64 network
+// ("2001:db8:1:2::/64"), since one subscriber is handed a whole /64; any other text as it is.
+std::string limit_key(std::string_view client);
+
 }  // namespace orvanta::http

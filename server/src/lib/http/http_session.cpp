@@ -208,9 +208,16 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // An answer kept in memory goes out from here; every other call is handled on the worker pool.
     if (auto answer = connections_->app->answer_quickly(*request)) return send(std::move(*answer), version, keep_alive);
     asio::post(connections_->workers, [self = shared_from_this(), request, version, keep_alive] {
-      auto answer = std::make_shared<Response>(self->connections_->app->handle(*request));
-      asio::post(self->stream_.get_executor(),
-                 [self, answer, version, keep_alive] { self->send(std::move(*answer), version, keep_alive); });
+      auto answer = self->connections_->app->handle(*request);
+      const auto send = [self, version, keep_alive](Response&& made) {
+        auto kept = std::make_shared<Response>(std::move(made));
+        asio::post(self->stream_.get_executor(),
+                   [self, kept, version, keep_alive] { self->send(std::move(*kept), version, keep_alive); });
+      };
+      if (!answer.awaited) return send(std::move(answer));
+      // The answer waits on another server, off this pool; `request` lives as long as the wait.
+      const auto start = std::move(answer.awaited);
+      start([send, request](const AnswerStep& step) { send(step()); });
     });
   }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,11 +53,22 @@ struct FileBody {
   std::uint64_t length = 0;
 };
 
+struct Response;
+
+// The rest of a call whose answer waits on another server (an AI provider), so that no worker
+// thread waits with it. Called once with `settle`, it starts that work and, when the work ends,
+// calls `settle` exactly once, from any thread, with the step that makes the answer (run there;
+// it may throw like a handler, and must not refer to the handler's Context, which is gone).
+using AnswerStep = std::function<Response()>;
+using Settle = std::function<void(const AnswerStep&)>;
+using Awaited = std::function<void(const Settle&)>;
+
 struct Response {
   int status = 200;
   Headers headers;
   std::string body;
   std::optional<FileBody> file;  // instead of `body` when set
+  Awaited awaited;               // when set, the answer is still to come (see Awaited)
 
   void set(std::string name, std::string value);
   std::optional<std::string_view> header(std::string_view lower_name) const;

@@ -126,6 +126,7 @@ RouteMatch Router::match(std::string_view method, std::string_view path) const {
     }
     if (!ok) continue;
     const Route& route = routes_[candidate.route];
+    if (route.options.secret_path) result.secret_pattern = route.pattern;
     if (route.method != method) {
       if (std::find(result.allowed.begin(), result.allowed.end(), route.method) == result.allowed.end())
         result.allowed.push_back(route.method);

@@ -109,6 +109,9 @@ struct RouteMatch {
   const Route* route = nullptr;
   PathParams params;
   std::vector<std::string> allowed;  // for method_not_allowed
+  // The pattern of a route whose path is a credential and matches the path, whatever the method:
+  // what the access log shows instead of the path.
+  std::optional<std::string> secret_pattern;
 };
 
 // Routes by method and path pattern. A pattern's segments are fixed text, {name} (any

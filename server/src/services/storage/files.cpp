@@ -93,8 +93,9 @@ UploadForm Files::issue_form(db::Session& s, const FormRules& rules) {
 StoredFile Files::put(const PutRules& rules, std::string_view file_name, std::string_view content_type,
                       std::string_view bytes) {
   std::string key = checked_new_key(rules.organization_id, rules.prefix, rules.max_size, settings_.max_upload);
-  std::string type = stored_content_type(content_type);
-  if (!storable_type(rules.content_types, type)) throw http::HttpError(400, text::wrong_type);
+  auto normal = stored_content_type(content_type);
+  if (!normal || !content_type_allowed(rules.content_types, *normal)) throw http::HttpError(400, text::wrong_type);
+  std::string type = std::move(*normal);
   if (bytes.size() > static_cast<std::uint64_t>(rules.max_size)) throw http::HttpError(413, text::too_large);
   const StoredFile file{std::move(key), rules.organization_id, std::move(type), static_cast<std::int64_t>(bytes.size()),
                         std::string(utf8_prefix(file_name, 255))};
@@ -122,7 +123,9 @@ std::optional<std::string> Files::read(db::Session& s, const std::string& organi
   return disk_.read(key, static_cast<std::uint64_t>(max_bytes));
 }
 
-void Files::release(db::Session& s, const std::string& key_or_folder) { release_files(s, key_or_folder); }
+void Files::release(db::Session& s, const std::string& organization_id, const std::string& key_or_folder) {
+  release_files(s, organization_id, key_or_folder);
+}
 
 std::int64_t Files::stored_bytes(db::Session& s, const std::string& organization_id) {
   return storage::stored_bytes(s, organization_id);
@@ -175,8 +178,10 @@ std::string Files::store_path(const std::string& organization_id, const std::str
   std::vector<std::pair<std::filesystem::path, std::string>> files;  // source, key
   if (std::filesystem::is_directory(path)) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
-      if (!entry.is_regular_file()) continue;
       const auto relative = entry.path().lexically_relative(path).generic_string();
+      // A link could bring in any file this process may read, from outside the folder.
+      if (entry.is_symlink()) throw std::invalid_argument("enlace simbólico no admitido: " + relative);
+      if (!entry.is_regular_file()) continue;
       const std::string key = base + "/" + relative;
       if (!valid_key(key)) throw std::invalid_argument("nombre de archivo no admitido: " + relative);
       files.emplace_back(entry.path(), key);

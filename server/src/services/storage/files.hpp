@@ -108,8 +108,9 @@ class Files {
   // read into memory.
   std::optional<std::string> read(db::Session& s, const std::string& organization_id, const std::string& key,
                                   std::int64_t max_bytes) const;
-  // The record that held the key (or the folder of keys) is gone: its files go too.
-  void release(db::Session& s, const std::string& key_or_folder);
+  // The organization's record that held the key (or the folder of keys) is gone: its files go
+  // too. Another organization's files stay.
+  void release(db::Session& s, const std::string& organization_id, const std::string& key_or_folder);
   std::int64_t stored_bytes(db::Session& s, const std::string& organization_id);
 
   // A freshly signed address of a stored file. A file that is not shown inline is downloaded

@@ -1,6 +1,11 @@
 #include "storage/routes.hpp"
 
+#include <limits>
+#include <variant>
+
+#include "core/call_slots.hpp"
 #include "core/crypto.hpp"
+#include "http/client_address.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
 #include "storage/rules.hpp"
@@ -35,9 +40,9 @@ http::Response download(const Files& files, const http::Context& context) {
   response.set("cache-control", "private, max-age=" + std::to_string((grant->expires_ms - now) / 1000));
   const bool show_inline = grant->inline_media && is_inline_media(file->content_type);
   response.set("content-disposition", content_disposition(show_inline, file->file_name));
-  // A download opened in the browser anyway (an HTML page, an SVG drawing) runs nothing as
-  // this server's page: no script, no cookies, no same-origin calls.
-  if (!show_inline) response.set("content-security-policy", "sandbox");
+  // Whatever a download holds, opened in the browser it runs nothing as this server's page: no
+  // script, no cookies, no same-origin calls.
+  response.set("content-security-policy", "sandbox");
   if (context.request.header("if-none-match") == etag) {
     response.status = 304;
     return response;
@@ -69,9 +74,17 @@ void add_routes(http::Router& router, const std::shared_ptr<Files>& files) {
   http::RouteOptions upload;
   upload.max_body = static_cast<std::size_t>(files->settings().max_upload) + kUploadOverhead;
   upload.signed_request = false;
+  // Uploads need no credential but a signed form: the ones in flight from one address are capped.
+  auto uploads = std::make_shared<CallSlots>(std::numeric_limits<std::size_t>::max(),
+                                             static_cast<std::size_t>(files->settings().uploads_per_address));
   router.add_stream(
       "POST", "/api/storage/upload",
-      [files](http::Context& context) { return receive_upload(*files, context.request); }, upload);
+      [files, uploads](http::Context& context) {
+        auto place = uploads->take(http::limit_key(context.client));
+        if (!std::holds_alternative<CallSlots::Slot>(place)) throw http::HttpError(429, text::too_many_uploads);
+        return receive_upload(*files, context.request, std::get<CallSlots::Slot>(std::move(place)));
+      },
+      upload);
 
   http::RouteOptions read;
   read.max_body = 0;

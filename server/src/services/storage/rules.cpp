@@ -26,14 +26,39 @@ bool all_of(std::string_view text, bool (*allowed)(char)) { return std::all_of(t
 bool word_char(char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'; }
 bool name_char(char c) { return word_char(c) || c == '.' || c == '_'; }
 
-std::string trim_lower(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  std::string out(text.substr(0, text.find(';')));
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+bool token_char(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
+
+bool is_token(std::string_view text) { return !text.empty() && std::all_of(text.begin(), text.end(), token_char); }
+
+// A quoted parameter value of printable ASCII, without escapes.
+bool is_plain_quoted(std::string_view text) {
+  return text.size() >= 2 && text.front() == '"' && text.back() == '"' &&
+         std::all_of(text.begin() + 1, text.end() - 1, [](char c) {
+           const auto byte = static_cast<unsigned char>(c);
+           return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+         });
+}
+
+std::string_view trim_ows(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+std::string lower(std::string_view text) {
+  std::string lowered(text);
+  for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lowered;
+}
+
+// The media type without its parameters.
+std::string_view essence(std::string_view content_type) { return content_type.substr(0, content_type.find(';')); }
+
+// A media type (or a rule's entry) as compared: without parameters and white space, lower case.
+std::string trim_lower(std::string_view text) { return lower(trim_ows(essence(text))); }
 
 template <typename T>
 std::optional<T> number(std::string_view text) {
@@ -63,23 +88,25 @@ std::string new_key(std::string_view organization_id, std::string_view prefix) {
   return std::string(organization_id) + "/" + std::string(prefix) + "/" + crypto::random_id();
 }
 
-bool valid_content_type(std::string_view content_type) {
-  if (content_type.empty() || content_type.size() > 255) return false;
-  const bool printable = std::all_of(content_type.begin(), content_type.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x20 && byte < 0x7f) || byte == '\t';
-  });
-  if (!printable) return false;
-  auto token_char = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) ||
-           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-  };
-  std::string_view media = content_type.substr(0, content_type.find(';'));
-  while (!media.empty() && (media.back() == ' ' || media.back() == '\t')) media.remove_suffix(1);
+std::optional<std::string> stored_content_type(std::string_view declared) {
+  if (trim_ows(declared).empty()) return "application/octet-stream";
+  if (declared.size() > 255) return std::nullopt;
+  const auto parts = split(declared, ';');
+  const auto media = trim_ows(parts.front());
   const auto slash = media.find('/');
-  if (slash == std::string_view::npos || slash == 0 || slash + 1 == media.size()) return false;
-  return std::all_of(media.begin(), media.begin() + static_cast<std::ptrdiff_t>(slash), token_char) &&
-         std::all_of(media.begin() + static_cast<std::ptrdiff_t>(slash) + 1, media.end(), token_char);
+  if (slash == std::string_view::npos || !is_token(media.substr(0, slash)) || !is_token(media.substr(slash + 1)))
+    return std::nullopt;
+  std::string normal = lower(media);
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const auto parameter = trim_ows(parts[i]);
+    const auto equals = parameter.find('=');
+    if (equals == std::string_view::npos) return std::nullopt;
+    const auto name = parameter.substr(0, equals);
+    const auto value = parameter.substr(equals + 1);
+    if (!is_token(name) || !(is_token(value) || is_plain_quoted(value))) return std::nullopt;
+    normal += ";" + lower(name) + "=" + std::string(value);
+  }
+  return normal;
 }
 
 bool content_type_allowed(std::string_view rule, std::string_view content_type) {
@@ -95,14 +122,6 @@ bool content_type_allowed(std::string_view rule, std::string_view content_type) 
     }
   }
   return false;
-}
-
-std::string stored_content_type(std::string_view declared) {
-  return declared.empty() ? "application/octet-stream" : std::string(declared);
-}
-
-bool storable_type(std::string_view rule, std::string_view content_type) {
-  return valid_content_type(content_type) && content_type_allowed(rule, content_type);
 }
 
 std::string form_signature(std::string_view secret, const FormTerms& terms) {
@@ -177,10 +196,14 @@ RangeAnswer resolve_range(std::optional<std::string_view> header, std::uint64_t 
 }
 
 bool is_inline_media(std::string_view content_type) {
+  // Only types a browser shows without running anything: never SVG or HTML, which carry script.
+  static constexpr std::string_view kShown[] = {
+      "image/png",  "image/jpeg", "image/gif",  "image/webp",
+      "image/avif", "video/mp4",  "video/webm", "video/ogg",
+      "video/mp2t", "audio/mpeg", "audio/ogg",  "audio/wav",
+      "audio/webm", "audio/mp4",  "audio/aac",  "application/vnd.apple.mpegurl"};
   const std::string type = trim_lower(content_type);
-  // A drawing in SVG carries script: it is downloaded, never shown from this origin.
-  return type.starts_with("video/") || type.starts_with("audio/") ||
-         (type.starts_with("image/") && type != "image/svg+xml") || type == "application/vnd.apple.mpegurl";
+  return std::ranges::find(kShown, type) != std::end(kShown);
 }
 
 std::string content_disposition(bool show_inline, std::string_view file_name) {

@@ -16,19 +16,16 @@ bool valid_key(std::string_view key);
 // A new key under `organization_id/prefix/`; the name is random, never the client's.
 std::string new_key(std::string_view organization_id, std::string_view prefix);
 
-// A media type as a file part may carry it: "type/subtype" of token characters, optionally
-// followed by ";" parameters, all printable ASCII. It is stored and answered as a header later,
-// so nothing that could end or split a header line gets in.
-bool valid_content_type(std::string_view content_type);
-
 // A form's content-type rule: types separated by ",", each exact ("application/pdf") or a
 // whole family ("video/*"); empty allows any.
 bool content_type_allowed(std::string_view rule, std::string_view content_type);
 
-// The type a file is stored with: the one it came with, application/octet-stream when none.
-std::string stored_content_type(std::string_view declared);
-// Whether a file of this type may be stored under the rule: a valid type the rule allows.
-bool storable_type(std::string_view rule, std::string_view content_type);
+// The type a file is stored with, normalised: "type/subtype" and any ";name=value" parameters,
+// of token characters (a value may be quoted), without white space, the type, subtype and
+// parameter names in lower case; application/octet-stream when none is declared. nullopt for
+// anything else (refused): the type is answered as a header and decides how a download is shown,
+// so nothing odd may get in.
+std::optional<std::string> stored_content_type(std::string_view declared);
 
 // What an upload form promises, all of it signed.
 struct FormTerms {
@@ -72,7 +69,8 @@ struct RangeAnswer {
 // "bytes=a-b", "bytes=a-" or "bytes=-n"; several ranges or another unit give the whole file.
 RangeAnswer resolve_range(std::optional<std::string_view> header, std::uint64_t size);
 
-// Whether a stored type may be shown in the page (video, audio, images) rather than downloaded.
+// Whether a stored type may be shown in the page rather than downloaded: a short list of video,
+// audio and image types.
 bool is_inline_media(std::string_view content_type);
 
 // A Content-Disposition value: `inline`, or `attachment` with the file's name (ASCII fallback

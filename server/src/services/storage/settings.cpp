@@ -43,6 +43,9 @@ StorageSettings read_storage_settings(const Settings& settings, const std::files
   out.max_upload = settings.number("ORVANTA_STORAGE_MAX_UPLOAD", out.max_upload, 1, 1LL << 50);
   out.sweep_interval_ms =
       settings.number("ORVANTA_STORAGE_SWEEP_INTERVAL_MS", out.sweep_interval_ms, 1000, 7LL * 24 * 60 * 60 * 1000);
+  out.upload_start_ms = settings.number("ORVANTA_STORAGE_UPLOAD_START_MS", out.upload_start_ms, 100, 600'000);
+  out.upload_min_rate = settings.number("ORVANTA_STORAGE_UPLOAD_MIN_RATE", out.upload_min_rate, 0, 1LL << 40);
+  out.uploads_per_address = settings.number("ORVANTA_STORAGE_UPLOADS_PER_ADDRESS", out.uploads_per_address, 1, 1000);
   out.secret = settings.text("ORVANTA_STORAGE_SECRET", "");
   if (!out.secret.empty() && out.secret.size() < 16)
     throw ConfigError("ORVANTA_STORAGE_SECRET debe tener al menos 16 caracteres");

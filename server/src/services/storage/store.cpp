@@ -66,9 +66,11 @@ bool bind_file(db::Session& s, const std::string& organization_id, const std::st
              .affected == 1;
 }
 
-void release_files(db::Session& s, const std::string& key_or_prefix) {
-  s.execute("UPDATE storage_files SET released = 1 WHERE file_key = $1 OR file_key LIKE $2 ESCAPE '\\'",
-            {key_or_prefix, like_prefix(key_or_prefix)});
+void release_files(db::Session& s, const std::string& organization_id, const std::string& key_or_prefix) {
+  s.execute(
+      "UPDATE storage_files SET released = 1 WHERE organization_id = $3 AND (file_key = $1 OR file_key LIKE $2 "
+      "ESCAPE '\\')",
+      {key_or_prefix, like_prefix(key_or_prefix), organization_id});
 }
 
 std::int64_t stored_bytes(db::Session& s, const std::string& organization_id) {

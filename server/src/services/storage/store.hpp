@@ -39,7 +39,7 @@ std::optional<FileRow> find_file(db::Session& s, const std::string& key);
 // Binds an unbound file of the organization; false when there is none.
 bool bind_file(db::Session& s, const std::string& organization_id, const std::string& key);
 // Releases the key and, as a folder, every key under it; they are deleted by the next sweep.
-void release_files(db::Session& s, const std::string& key_or_prefix);
+void release_files(db::Session& s, const std::string& organization_id, const std::string& key_or_prefix);
 std::int64_t stored_bytes(db::Session& s, const std::string& organization_id);
 
 // What the sweep deletes: released files, and unbound files that landed before `unbound_before`.

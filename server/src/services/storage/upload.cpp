@@ -28,15 +28,20 @@ std::optional<std::int64_t> number(const std::string& text) {
 
 class UploadReceiver final : public http::BodyStream, private http::PartListener {
  public:
-  UploadReceiver(Files& files, std::string boundary, std::optional<std::uint64_t> length)
-      : files_(files), reader_(std::move(boundary)), length_(length) {}
+  UploadReceiver(Files& files, std::string boundary, std::optional<std::uint64_t> length, CallSlots::Slot place)
+      : files_(files), reader_(std::move(boundary)), length_(length), place_(std::move(place)), started_(files.now()) {}
 
   std::optional<http::Response> write(std::string_view piece) override {
-    try {
-      reader_.feed(piece, *this);
-    } catch (const http::MultipartError&) {
-      throw http::HttpError(400, text::bad_upload);
+    if (!upload_) {
+      // Only a form's worth of bytes is read ahead of the file.
+      const auto ahead = piece.substr(0, static_cast<std::size_t>(kFormOverhead - before_file_));
+      before_file_ += ahead.size();
+      feed(ahead);
+      piece.remove_prefix(ahead.size());
+      if (!upload_ && !piece.empty()) throw http::HttpError(400, text::bad_upload);
     }
+    feed(piece);
+    check_pace();
     return std::nullopt;
   }
 
@@ -73,6 +78,29 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
     if (current_ == "file" && upload_) file_done_ = true;
   }
 
+  void feed(std::string_view bytes) {
+    try {
+      reader_.feed(bytes, *this);
+    } catch (const http::MultipartError&) {
+      throw http::HttpError(400, text::bad_upload);
+    }
+  }
+
+  // A connection held open with a trickle of bytes is cut: the form and the start of the file come
+  // within a form's worth of bytes and a short time, and the file keeps up a rate from then on.
+  void check_pace() {
+    const auto& settings = files_.settings();
+    const auto now = files_.now();
+    if (!upload_) {
+      if (now - started_ > settings.upload_start_ms) throw http::HttpError(408, text::too_slow);
+      return;
+    }
+    const auto elapsed = now - file_started_;
+    if (!file_done_ && elapsed > settings.upload_start_ms &&
+        static_cast<std::int64_t>(upload_->size()) * 1000 / elapsed < settings.upload_min_rate)
+      throw http::HttpError(408, text::too_slow);
+  }
+
   // The fields came first: the form is checked before a byte of the file is kept.
   void open_file(const http::PartHeaders& headers) {
     auto field = [&](const char* name) -> const std::string& {
@@ -91,12 +119,14 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
     const auto form = files_.database().read([&](db::Session& s) { return find_form(s, terms_.key); });
     if (!form) throw http::HttpError(403, text::bad_form);
     if (form->used) throw http::HttpError(409, text::form_used);
-    content_type_ = stored_content_type(headers.content_type);
-    if (!storable_type(terms_.content_types, content_type_)) throw http::HttpError(400, text::wrong_type);
+    const auto type = stored_content_type(headers.content_type);
+    if (!type || !content_type_allowed(terms_.content_types, *type)) throw http::HttpError(400, text::wrong_type);
+    content_type_ = *type;
     // A body that declares more than the file may be plus the form is refused before it is read.
     if (length_ && *length_ > static_cast<std::uint64_t>(terms_.max_size) + kFormOverhead)
       throw http::HttpError(413, text::too_large);
     upload_ = files_.disk().begin();
+    file_started_ = files_.now();
   }
 
   Files& files_;
@@ -108,18 +138,22 @@ class UploadReceiver final : public http::BodyStream, private http::PartListener
   std::string content_type_;
   std::unique_ptr<Disk::Upload> upload_;  // removed with the receiver unless landed
   bool file_done_ = false;
+  CallSlots::Slot place_;  // among the uploads of the sender's address
+  std::int64_t started_;
+  std::uint64_t before_file_ = 0;  // bytes received before the file began
+  std::int64_t file_started_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<http::BodyStream> receive_upload(Files& files, const http::Request& request) {
+std::unique_ptr<http::BodyStream> receive_upload(Files& files, const http::Request& request, CallSlots::Slot place) {
   auto boundary = http::multipart_boundary(request.header("content-type").value_or(""));
   if (!boundary) throw http::HttpError(400, text::bad_upload);
   std::optional<std::uint64_t> length;
   if (const auto declared = request.header("content-length"))
     if (const auto value = number(std::string(*declared)); value && *value >= 0)
       length = static_cast<std::uint64_t>(*value);
-  return std::make_unique<UploadReceiver>(files, std::move(*boundary), length);
+  return std::make_unique<UploadReceiver>(files, std::move(*boundary), length, std::move(place));
 }
 
 }  // namespace orvanta::storage

@@ -59,7 +59,11 @@ inline constexpr std::size_t kMaxQuizQuestions = 10;
 // A provider that could not answer (unreachable, too slow, an answer of the wrong shape). Its
 // text is for the log and never holds a credential.
 struct AssistantFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  // Most failures come once the provider has the request (it answered badly, or too late).
+  explicit AssistantFailure(const std::string& what, bool reached = true)
+      : std::runtime_error(what), provider_reached(reached) {}
+  // Whether the request reached the provider, which may then charge for it.
+  bool provider_reached;
 };
 
 class Assistant {

@@ -14,6 +14,10 @@ namespace json = boost::json;
 constexpr std::size_t kMaxQuizTextBytes = 24 * 1024;
 // Earlier messages of the conversation sent along.
 constexpr std::size_t kMaxHistory = 10;
+// The longest answers asked for, in the service's tokens: a chat answer of a few paragraphs, and
+// ten questions with their options and explanations.
+constexpr std::int64_t kAnswerMaxTokens = 1024;
+constexpr std::int64_t kQuizMaxTokens = 4096;
 
 constexpr const char* kAnswerPrompt =
     "Eres el asistente de estudio de un seminario cristiano de habla hispana. Responde siempre en español, con "
@@ -99,7 +103,7 @@ json::object answer_request_body(const std::string& model, const AnswerRequest& 
   for (std::size_t i = skip; i < request.history.size(); ++i)
     messages.push_back(message(request.history[i].role == "user" ? "user" : "assistant", request.history[i].content));
   messages.push_back(message("user", request.question));
-  return {{"model", model}, {"messages", std::move(messages)}, {"temperature", 0.3}};
+  return {{"model", model}, {"messages", std::move(messages)}, {"temperature", 0.3}, {"max_tokens", kAnswerMaxTokens}};
 }
 
 json::object quiz_request_body(const std::string& model, const QuizSource& source) {
@@ -112,6 +116,7 @@ json::object quiz_request_body(const std::string& model, const QuizSource& sourc
   return {{"model", model},
           {"messages", std::move(messages)},
           {"temperature", 0.2},
+          {"max_tokens", kQuizMaxTokens},
           {"response_format", {{"type", "json_object"}}}};
 }
 
@@ -156,7 +161,7 @@ std::string OpenAiAssistant::complete(const json::object& body) const {
                         settings_.timeout,
                         4 * 1024 * 1024});
   } catch (const web::Unreachable& e) {
-    throw AssistantFailure(std::string("the AI service could not be reached: ") + e.what());
+    throw AssistantFailure(std::string("the AI service failed: ") + e.what(), e.request_sent);
   }
   // The service's own error text stays out: it may echo the request or part of the key.
   if (answer.status / 100 != 2) throw AssistantFailure("the AI service answered HTTP " + std::to_string(answer.status));

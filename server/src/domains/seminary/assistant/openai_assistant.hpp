@@ -14,7 +14,7 @@ struct OpenAiSettings {
   std::string base_url;  // up to the API version, "https://api.openai.com/v1"
   std::string api_key;   // sent as the bearer token; never logged
   std::string model;
-  std::chrono::milliseconds timeout{60'000};
+  std::chrono::milliseconds timeout{30'000};  // a chat's patience, not a batch job's
 };
 
 // The request bodies and the readings of the answers, apart for tests.

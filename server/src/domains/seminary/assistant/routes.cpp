@@ -1,6 +1,7 @@
 #include "seminary/assistant/routes.hpp"
 
 #include <boost/json.hpp>
+#include <variant>
 
 #include "core/clock.hpp"
 #include "core/log.hpp"
@@ -8,6 +9,7 @@
 #include "core/text.hpp"
 #include "http/errors.hpp"
 #include "http/json.hpp"
+#include "http/later.hpp"
 #include "organizations/public/scope.hpp"
 #include "seminary/assistant/offline_assistant.hpp"
 #include "seminary/assistant/retrieval.hpp"
@@ -31,37 +33,73 @@ constexpr const char* kConversation = "/api/organizations/{orgId}/ai/conversatio
 
 constexpr std::int64_t kGeneratedPassingScore = 70;
 
-// Counts one use of the assistant for the organization this month (429 at the limit).
-void reserve_assistant_use(const SeminaryContext& seminary, const std::string& organization_id,
-                           const std::string& period) {
-  const bool counted = seminary.db.transaction(
-      [&](db::Session& s) { return reserve_use(s, organization_id, period, seminary.monthly_limit); });
-  if (!counted) throw HttpError(429, text::quota_reached);
+// One use of the assistant: the organization's and the server's count for a month.
+struct Use {
+  std::string organization_id;
+  std::string period;
+};
+
+// Counts one use for the organization and for the server (429 at either limit), together.
+Use reserve_assistant_use(const SeminaryContext& seminary, const std::string& organization_id) {
+  Use use{organization_id, usage_period(system_now_ms())};
+  seminary.db.transaction([&](db::Session& s) {
+    if (!reserve_use(s, use.organization_id, use.period, seminary.monthly_limit) ||
+        !reserve_server_use(s, use.period, seminary.server_monthly_limit))
+      throw HttpError(429, text::quota_reached);  // rolls back the organization's count too
+  });
+  return use;
 }
 
-void release_assistant_use(const SeminaryContext& seminary, const std::string& organization_id,
-                           const std::string& period) {
-  seminary.db.transaction([&](db::Session& s) { release_use(s, organization_id, period); });
+void release_assistant_use(const SeminaryContext& seminary, const Use& use) {
+  seminary.db.transaction([&](db::Session& s) {
+    release_use(s, use.organization_id, use.period);
+    release_server_use(s, use.period);
+  });
 }
 
-// Runs `work` on one use of the assistant: counted before it runs, so requests racing at the
-// limit never pass it, and given back when `work` fails, so only what succeeds counts. A provider
-// failure answers 502.
-template <typename Work>
-auto with_assistant_use(const SeminaryContext& seminary, const std::string& organization_id, Work&& work)
-    -> decltype(work()) {
-  const std::string period = usage_period(system_now_ms());
-  reserve_assistant_use(seminary, organization_id, period);
-  try {
-    return work();
-  } catch (const AssistantFailure& failure) {
-    release_assistant_use(seminary, organization_id, period);
-    log::error(std::string("assistant: ") + failure.what());
-    throw HttpError(502, text::provider_failed);
-  } catch (...) {
-    release_assistant_use(seminary, organization_id, period);
-    throw;
-  }
+// A place among the calls in flight to another server's assistant (429 at once past a cap);
+// none for an assistant that works here.
+CallSlots::Slot provider_slot(const SeminaryContext& seminary, const std::string& user_id) {
+  if (!seminary.provider_calls) return nullptr;
+  auto taken = seminary.provider_calls->take(user_id);
+  if (const auto* refusal = std::get_if<CallSlots::Refusal>(&taken))
+    throw HttpError(429, *refusal == CallSlots::Refusal::key ? text::own_calls_busy : text::assistant_busy);
+  return std::get<CallSlots::Slot>(std::move(taken));
+}
+
+// Asks the assistant (`ask`) on one use, then makes the answer from what it said (`finish`, run in
+// its own transaction after the assistant answered). The use is counted before, so requests
+// racing at the limit never pass it; it is given back only when the assistant failed without
+// reaching a provider, who may charge for any request it received (a 502). With another server's
+// assistant the wait happens off the worker pool, within the caps of calls in flight.
+template <typename Ask, typename Finish>
+http::Response with_assistant_use(const std::shared_ptr<const SeminaryContext>& seminary,
+                                  const std::string& organization_id, const std::string& user_id, Ask ask,
+                                  Finish finish) {
+  auto slot = provider_slot(*seminary, user_id);
+  const Use use = reserve_assistant_use(*seminary, organization_id);
+  // What the assistant said, or the step that answers its failure.
+  auto asked = [seminary, use, ask = std::move(ask), finish = std::move(finish)]() -> http::AnswerStep {
+    try {
+      auto said = std::make_shared<decltype(ask())>(ask());
+      return [finish, said] { return finish(std::move(*said)); };
+    } catch (const AssistantFailure& failure) {
+      log::error(std::string("assistant: ") + failure.what());
+      return [seminary, use, reached = failure.provider_reached]() -> http::Response {
+        if (!reached) release_assistant_use(*seminary, use);
+        throw HttpError(502, text::provider_failed);
+      };
+    } catch (...) {
+      release_assistant_use(*seminary, use);  // a fault of this server's, not a provider's answer
+      throw;
+    }
+  };
+  if (!slot) return asked()();
+  return http::answer_later([asked = std::move(asked), slot = std::move(slot)]() mutable {
+    auto step = asked();
+    slot.reset();  // the provider is done with this call
+    return step;
+  });
 }
 
 Conversation own_conversation(db::Session& s, const http::Context& c) {
@@ -169,19 +207,24 @@ void add_assistant_routes(http::Router& router, const std::shared_ptr<const Semi
         for (const auto& turn : request.history)
           if (turn.role == "user") lookup.earlier_questions.push_back(turn.content);
 
-        const auto [updated, answer] = with_assistant_use(*seminary, organization_id, [&] {
-          request.found = seminary->db.read([&](db::Session& s) { return find_passages(s, lookup); });
-          const std::string text = seminary->assistant->answer(request);
-          return seminary->db.transaction([&](db::Session& s) {
-            const auto now = system_now_ms();
-            own_conversation(s, c);  // still there: deleted meanwhile, nothing is stored
-            append_exchange(s, conversation.id, question, text, now);
-            return std::pair{own_conversation(s, c), ChatMessage{"assistant", text, now}};
-          });
-        });
-        return http::data_response(json::object{{"conversation", conversation_json(updated, true)},
-                                                {"assistantMessage", message_json(answer)}},
-                                   201);
+        request.found = seminary->db.read([&](db::Session& s) { return find_passages(s, lookup); });
+        const auto& user_id = c.user().user_id;
+        return with_assistant_use(
+            seminary, organization_id, user_id, [seminary, request] { return seminary->assistant->answer(request); },
+            [seminary, organization_id, user_id, conversation_id = conversation.id, question](const std::string& text) {
+              return seminary->db.transaction([&](db::Session& s) {
+                const auto now = system_now_ms();
+                // Deleted meanwhile: nothing is stored, and the use stays counted (the provider was paid).
+                if (!find_conversation(s, organization_id, user_id, conversation_id))
+                  throw HttpError(404, text::conversation_not_found);
+                append_exchange(s, conversation_id, question, text, now);
+                const auto updated = *find_conversation(s, organization_id, user_id, conversation_id);
+                return http::data_response(
+                    json::object{{"conversation", conversation_json(updated, true)},
+                                 {"assistantMessage", message_json(ChatMessage{"assistant", text, now})}},
+                    201);
+              });
+            });
       },
       member);
 
@@ -211,18 +254,21 @@ void add_assistant_routes(http::Router& router, const std::shared_ptr<const Semi
           return std::pair{std::move(*found), std::move(text)};
         });
         if (quiz_sentence_count(source) < kMinQuizQuestions) throw HttpError(422, text::too_little_text);
-        const auto quiz = with_assistant_use(*seminary, organization_id, [&] {
-          auto questions = seminary->assistant->write_quiz(source);
-          return seminary->db.transaction([&](db::Session& s) {
-            if (!find_lesson(s, organization_id, lesson.id)) throw HttpError(404, text::lesson_not_found);
-            const auto id = insert_quiz(s,
-                                        {organization_id, lesson.id, generated_title(lesson.title),
-                                         kGeneratedPassingScore, c.user().user_id, std::move(questions)},
-                                        system_now_ms());
-            return *find_quiz(s, organization_id, id);
-          });
-        });
-        return http::data_response(quiz_json(quiz, true), 201);
+        return with_assistant_use(
+            seminary, organization_id, c.user().user_id,
+            [seminary, source = source] { return seminary->assistant->write_quiz(source); },
+            [seminary, organization_id, lesson = lesson,
+             author_id = c.user().user_id](std::vector<QuestionFields> questions) {
+              const auto quiz = seminary->db.transaction([&](db::Session& s) {
+                if (!find_lesson(s, organization_id, lesson.id)) throw HttpError(404, text::lesson_not_found);
+                const auto id = insert_quiz(s,
+                                            {organization_id, lesson.id, generated_title(lesson.title),
+                                             kGeneratedPassingScore, author_id, std::move(questions)},
+                                            system_now_ms());
+                return *find_quiz(s, organization_id, id);
+              });
+              return http::data_response(quiz_json(quiz, true), 201);
+            });
       },
       author);
 }

@@ -20,6 +20,10 @@ inline constexpr const char* conversation_not_found = "Conversacion no encontrad
 inline constexpr const char* too_little_text =
     "El curso de esta leccion no tiene suficiente texto para generar un cuestionario";
 inline constexpr const char* quota_reached = "La organizacion alcanzo su limite mensual de consultas IA";
+inline constexpr const char* assistant_busy =
+    "El asistente de IA esta atendiendo demasiadas consultas; intentalo de nuevo en unos segundos";
+inline constexpr const char* own_calls_busy =
+    "Ya tienes consultas en curso con el asistente de IA; espera a que terminen";
 inline constexpr const char* provider_failed =
     "El asistente de IA no esta disponible en este momento, intentalo de nuevo mas tarde";
 }  // namespace text

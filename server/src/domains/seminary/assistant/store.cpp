@@ -110,4 +110,14 @@ void release_use(db::Session& s, const std::string& organization_id, const std::
             {organization_id, period});
 }
 
+bool reserve_server_use(db::Session& s, const std::string& period, std::int64_t limit) {
+  s.execute("INSERT INTO ai_server_usage (period, used) VALUES ($1, 0) ON CONFLICT (period) DO NOTHING", {period});
+  return s.execute("UPDATE ai_server_usage SET used = used + 1 WHERE period = $1 AND used < $2", {period, limit})
+             .affected == 1;
+}
+
+void release_server_use(db::Session& s, const std::string& period) {
+  s.execute("UPDATE ai_server_usage SET used = used - 1 WHERE period = $1 AND used > 0", {period});
+}
+
 }  // namespace orvanta::seminary

@@ -53,5 +53,8 @@ bool reserve_use(db::Session& s, const std::string& organization_id, const std::
                  const std::function<void()>& before_writing = {});
 // Gives back a use reserved for work that failed.
 void release_use(db::Session& s, const std::string& organization_id, const std::string& period);
+// The same for the uses of the whole server, whatever the organization.
+bool reserve_server_use(db::Session& s, const std::string& period, std::int64_t limit);
+void release_server_use(db::Session& s, const std::string& period);
 
 }  // namespace orvanta::seminary

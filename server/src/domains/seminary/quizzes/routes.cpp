@@ -64,6 +64,13 @@ std::vector<KeyedQuestion> keyed(const Quiz& quiz) {
   return questions;
 }
 
+// The score of an attempt with no answer: no points of all the quiz's, not passed.
+Score unanswered(const Quiz& quiz) {
+  auto score = std::get<Score>(score_attempt(keyed(quiz), {}, quiz.passing_score));
+  score.passed = false;
+  return score;
+}
+
 // Applies a quiz save's fields to the quiz: the fields sent, each checked.
 void apply_quiz_change(const http::JsonFields& body, Quiz& quiz) {
   if (body.has("title")) {
@@ -142,13 +149,21 @@ void add_quiz_routes(http::Router& router, const std::shared_ptr<const SeminaryC
       },
       reader);
 
-  // Reading a timed quiz (re)starts the reader's time to answer it.
+  // Reading a timed quiz (re)starts the reader's time to answer it. A learner's window still open
+  // is an attempt given up: it is recorded as expired with no points, so reading again never buys
+  // time unseen. Authors preview and edit freely.
   router.add(
       "GET", kQuiz,
       [seminary](http::Context& c) {
         const auto quiz = seminary->db.transaction([&](db::Session& s) {
           auto found = visible_quiz(s, c);
-          if (found.time_limit) open_window(s, found.id, c.user().user_id, system_now_ms());
+          if (!found.time_limit) return found;
+          const std::string& user_id = c.user().user_id;
+          const auto now = system_now_ms();
+          if (!viewer_of(c).author)
+            if (const auto open = take_window(s, found.id, user_id))
+              insert_attempt(s, {found.id, user_id, true, *open, now, unanswered(found)});
+          open_window(s, found.id, user_id, now);
           return found;
         });
         return http::data_response(quiz_json(quiz, viewer_of(c).author));
