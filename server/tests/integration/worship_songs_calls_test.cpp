@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/json.hpp>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -111,16 +113,17 @@ TEST_P(WorshipSongs, WritingSongs) {
                                  {"category", "hymn"},
                                  {"notes", " Lento "},
                                  {"lyrics", lyrics}});
-  const auto song = data(as("elena", "GET", "/worship/songs/" + id));
-  EXPECT_EQ(song.as_object(), (json::object{{"id", id},
-                                            {"title", "Santo"},
-                                            {"author", nullptr},
-                                            {"musicalKey", "G"},
-                                            {"tempo", 0},
-                                            {"category", "hymn"},
-                                            {"notes", "Lento"},
-                                            {"lyrics", lyrics},
-                                            {"sections", json::array{}}}))
+  auto song = data(as("elena", "GET", "/worship/songs/" + id)).as_object();
+  EXPECT_TRUE(song.at("sections").as_array().empty()) << "a new song has no sections";
+  song.erase("sections");
+  EXPECT_EQ(song, (json::object{{"id", id},
+                                {"title", "Santo"},
+                                {"author", nullptr},
+                                {"musicalKey", "G"},
+                                {"tempo", 0},
+                                {"category", "hymn"},
+                                {"notes", "Lento"},
+                                {"lyrics", lyrics}}))
       << "lyrics stored exactly as sent";
   // A save replaces the record: what is left out is cleared.
   EXPECT_EQ(as("lucia", "PATCH", "/worship/songs/" + id, json::object{{"title", "Santo"}, {"lyrics", ""}}).status, 204);
@@ -130,8 +133,11 @@ TEST_P(WorshipSongs, WritingSongs) {
   EXPECT_EQ(saved.at("notes"), nullptr);
 
   const std::string other = create({{"title", "De otra iglesia"}}, seminary_);
+  // A call as the manager; a null body sends none.
   auto calling = [&](const char* method, const std::string& path, json::value body) {
-    return [&, method, path, body] { return as("carlos", method, path, body); };
+    return [&, method, path, body] {
+      return as("carlos", method, path, body.is_null() ? std::nullopt : std::optional<json::value>(body));
+    };
   };
   const std::string song_path = "/worship/songs/" + id;
   expect_refused({
@@ -177,18 +183,23 @@ TEST_P(WorshipSongs, SectionsFollowTheLyrics) {
     EXPECT_EQ(as("lucia", "PATCH", "/worship/songs/" + id, body).status, 204);
     return data(as("elena", "GET", "/worship/songs/" + id)).at("sections");
   };
-  // The same number of blocks: rebuilt from the new lyrics under the old labels.
-  EXPECT_EQ(save("Primera estrofa\n\n\n  Segunda estrofa  "),
-            (json::array{{{"id", sections[0].at("id")}, {"label", "verse_1"}, {"lyrics", "Primera estrofa"}},
-                         {{"id", sections[1].at("id")}, {"label", "verse_2"}, {"lyrics", "Segunda estrofa"}}}));
+  // The same number of blocks: rebuilt from the new lyrics under the old labels, keeping their ids.
+  const auto rebuilt = save("Primera estrofa\n\n\n  Segunda estrofa  ");
+  ASSERT_EQ(rebuilt.as_array().size(), 2u);
+  const char* const texts[] = {"Primera estrofa", "Segunda estrofa"};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(rebuilt.at(i).at("id"), sections[i].at("id"));
+    EXPECT_EQ(rebuilt.at(i).at("label"), sections[i].at("label"));
+    EXPECT_EQ(rebuilt.at(i).at("lyrics"), texts[i]);
+  }
   // Another number: cleared, and a song without sections never gains any.
-  EXPECT_EQ(save("Una\n\nDos\n\nTres"), json::array{});
-  EXPECT_EQ(save("Una\n\nDos"), json::array{});
+  EXPECT_TRUE(save("Una\n\nDos\n\nTres").as_array().empty());
+  EXPECT_TRUE(save("Una\n\nDos").as_array().empty());
 
   const std::string night = seeded("Noche de paz");
   json::object body{{"title", "Noche de paz"}};
   EXPECT_EQ(as("lucia", "PATCH", "/worship/songs/" + night, body).status, 204);
-  EXPECT_EQ(data(as("elena", "GET", "/worship/songs/" + night)).at("sections"), json::array{})
+  EXPECT_TRUE(data(as("elena", "GET", "/worship/songs/" + night)).at("sections").as_array().empty())
       << "emptied lyrics clear them";
 }
 

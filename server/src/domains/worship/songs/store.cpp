@@ -32,7 +32,7 @@ void insert_sections(db::Session& s, const std::string& song_id, const std::vect
   std::int64_t position = 0;
   for (const auto& section : sections)
     s.execute("INSERT INTO song_sections (id, song_id, position, label, lyrics) VALUES ($1, $2, $3, $4, $5)",
-              {section.id.empty() ? random_id() : section.id, song_id, position++, section.label, section.lyrics});
+              {section.id.empty() ? crypto::random_id() : section.id, song_id, position++, section.label, section.lyrics});
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ std::optional<Song> find_song(db::Session& s, const std::string& organization_id
 
 std::string insert_song(db::Session& s, const std::string& organization_id, const SongFields& fields,
                         const std::vector<SongSection>& sections, std::int64_t now) {
-  const std::string id = random_id();
+  const std::string id = crypto::random_id();
   auto params = field_params(fields);
   params.insert(params.begin(), {id, organization_id});
   params.emplace_back(now);
