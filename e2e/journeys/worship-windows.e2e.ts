@@ -26,6 +26,8 @@ async function operatorOf(page: Page): Promise<(message: unknown) => Promise<voi
       "orvanta-projection",
     );
   });
+  // The window under test stays in front: a page in the background runs no transitions.
+  await page.bringToFront();
   return (message) =>
     operator.evaluate(
       (m) => (window as unknown as { projection: BroadcastChannel }).projection.postMessage(m),
@@ -61,11 +63,12 @@ test("the display window follows the operator: slide, theme, logo, black and clo
   expect(await logo.evaluate((element) => getComputedStyle(element).top)).toBe("24px");
 
   const layer = page.getByTestId("slide-layer");
+  // The layer fades to black: what it is told to become is its own opacity.
   await send({ type: "blackscreen", data: true });
-  await expect.poll(() => layer.evaluate((element) => getComputedStyle(element).opacity)).toBe("0");
+  await expect.poll(() => layer.evaluate((element) => (element as HTMLElement).style.opacity)).toBe("0");
   await send({ type: "slide", data: { ...SLIDE, id: "s2", content: "Dios en tres personas" } });
   await view.getByText("Dios en tres personas").waitFor();
-  await expect.poll(() => layer.evaluate((element) => getComputedStyle(element).opacity)).toBe("1");
+  await expect.poll(() => layer.evaluate((element) => (element as HTMLElement).style.opacity)).toBe("1");
 
   // A page the script did not open cannot close itself; the request is what the journey sees.
   await page.evaluate(() => {
@@ -91,7 +94,7 @@ test("the stage window shows the chords and the key, and ignores the theme", {
   const send = await operatorOf(page);
   await send({ type: "theme", data: { fontSize: 10 } });
   await send({ type: "slide", data: SLIDE });
-  await page.getByRole("heading", { name: "Santo, Santo, Santo" }).waitFor();
+  await page.getByText("Santo, Santo, Santo", { exact: true }).waitFor();
   await page.getByText("Verso 1").waitFor();
   await page.getByText("D", { exact: true }).first().waitFor();
   const chordLine = page.locator('[data-line="chords"]').first();

@@ -146,6 +146,9 @@ test("each role sees the song's actions it may take, and a manager deletes the s
   expect(await main(page).getByRole("link", { name: "Editar" }).count()).toBe(0);
   expect(await main(page).getByRole("button", { name: "Eliminar" }).count()).toBe(0);
 
+  // Signed out first: the next person signs in on the same browser.
+  await page.context().clearCookies();
+  await page.evaluate(() => window.localStorage.clear());
   await signIn(page, server, manager, scene.orgId);
   await page.goto(address);
   await heading(page).waitFor();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo_calls_fixture.hpp"
+#include "search/text.hpp"
 
 namespace orvanta {
 namespace {
@@ -27,9 +28,20 @@ class WorshipSongs : public testing::DemoCallsFixture {
          "SELECT id, song_id, CAST(position AS TEXT), label, lyrics FROM song_sections ORDER BY id"});
   }
 
-  std::string create(const json::object& body, const std::string& organization = "") {
-    return text(data(as("lucia", "POST", "/worship/songs", body, organization), 201), "id");
+  std::string create(const json::object& body) {
+    return text(data(as("lucia", "POST", "/worship/songs", body), 201), "id");
   }
+
+  // A song of the seminary, whose worship is switched off: written as the module stores it.
+  std::string foreign_song(const std::string& title) {
+    const std::string id = "ajeno-" + std::to_string(++foreign_);
+    db().execute(
+        "INSERT INTO songs (id, organization_id, title, search_text, title_key, created_at, updated_at) "
+        "VALUES ($1, $2, $3, $4, $4, 1, 1)",
+        {id, seminary_, title, search::fold(title)});
+    return id;
+  }
+  int foreign_ = 0;
 
   // The titles a list call answers, in its order.
   std::vector<std::string> titles(const std::string& query, const std::string& who = "elena") {
@@ -40,7 +52,8 @@ class WorshipSongs : public testing::DemoCallsFixture {
   }
 
   std::string seeded(const std::string& title) {
-    for (const auto& song : data(as("ana", "GET", "/worship/songs")).as_array())
+    const auto songs = data(as("ana", "GET", "/worship/songs"));
+    for (const auto& song : songs.as_array())
       if (text(song, "title") == title) return text(song, "id");
     throw std::runtime_error("no demo song " + title);
   }
@@ -71,7 +84,7 @@ TEST_P(WorshipSongs, SearchingTheRepertoire) {
   create({{"title", "Alabaré"}, {"author", "Manuel José Alonso"}, {"category", "praise"}});
   create({{"title", "Señor, mi Dios"}, {"category", "worship"}});
   create({{"title", "100% gracia"}, {"author", "Coro_juvenil"}});
-  create({{"title", "Otro Canto"}}, seminary_);
+  foreign_song("Otro Canto");
   // Ordered by title whatever the case and the accents; all matches; summary fields only.
   EXPECT_EQ(titles(""), (Titles{"100% gracia", "Alabaré", "Castillo fuerte es nuestro Dios", "Noche de paz",
                                 "Oh qué amigo nos es Cristo", "Santo, Santo, Santo", "Señor, mi Dios"}));
@@ -132,7 +145,7 @@ TEST_P(WorshipSongs, WritingSongs) {
   EXPECT_EQ(saved.at("lyrics"), nullptr);
   EXPECT_EQ(saved.at("notes"), nullptr);
 
-  const std::string other = create({{"title", "De otra iglesia"}}, seminary_);
+  const std::string other = foreign_song("De otra iglesia");
   // A call as the manager; a null body sends none.
   auto calling = [&](const char* method, const std::string& path, json::value body) {
     return [&, method, path, body] {
