@@ -31,8 +31,9 @@ std::vector<db::Param> field_params(const SongFields& fields) {
 void insert_sections(db::Session& s, const std::string& song_id, const std::vector<SongSection>& sections) {
   std::int64_t position = 0;
   for (const auto& section : sections)
-    s.execute("INSERT INTO song_sections (id, song_id, position, label, lyrics) VALUES ($1, $2, $3, $4, $5)",
-              {section.id.empty() ? crypto::random_id() : section.id, song_id, position++, section.label, section.lyrics});
+    s.execute(
+        "INSERT INTO song_sections (id, song_id, position, label, lyrics) VALUES ($1, $2, $3, $4, $5)",
+        {section.id.empty() ? crypto::random_id() : section.id, song_id, position++, section.label, section.lyrics});
 }
 
 }  // namespace
