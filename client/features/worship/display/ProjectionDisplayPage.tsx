@@ -51,7 +51,9 @@ export function ProjectionDisplayPage() {
         />
       ) : (
         <div className="flex h-full items-center justify-center">
-          <p data-waiting-text className="animate-pulse text-2xl text-white/30">Esperando contenido...</p>
+          <p data-waiting-text className="animate-pulse text-2xl text-white/30">
+            Esperando contenido...
+          </p>
         </div>
       )}
     </button>
