@@ -40,6 +40,10 @@ const PATHS = {
   logout: ["M9 21H5a2 2 0 0 1-2-2V5a2 2 0 0 1 2-2h4", "M16 17l5-5-5-5", "M21 12H9"],
   chevronDown: ["M6 9l6 6 6-6"],
   chevronRight: ["M9 6l6 6-6 6"],
+  chevronLeft: ["M15 6l-6 6 6 6"],
+  minus: ["M5 12h14"],
+  monitor: ["M4 4h16a1 1 0 0 1 1 1v10a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1Z", "M8 20h8M12 16v4"],
+  laptop: ["M5 5h14v10H5Z", "M2 19h20"],
   chevronDoubleLeft: ["M11 17l-5-5 5-5", "M18 17l-5-5 5-5"],
   chevronDoubleRight: ["M13 17l5-5-5-5", "M6 17l5-5-5-5"],
   // Drawn inside alerts and dialogs, not part of the navigation set.

@@ -25,6 +25,12 @@ export const ACCESSIBILITY_EXCEPTIONS: readonly Exception[] = [
       .join(", "),
     reason: "Bible book tiles: each category's tile colours come from the fixed category table",
   },
+  {
+    rule: "color-contrast",
+    within: "[data-waiting-text]",
+    reason:
+      "Projection windows: their waiting text is faint by design (white at 30 % on the display's black, amber at 40 % on the stage's green), so it never competes with what is projected",
+  },
 ];
 
 async function isExempt(page: Page, rule: string, target: readonly unknown[]): Promise<boolean> {

@@ -1,8 +1,16 @@
 import type { FeatureManifest } from "../../lib/manifest/manifest";
+import { worshipRoutes, worshipWindowRoutes } from "./routes";
 
-/** Songs, service lists, projection, themes and media; for now their places in the sidebar. */
+export { songQuery, songsQuery } from "./songs/api";
+export { SectionList } from "./songs/SectionList";
+export { SongDeleteDialog, type SongDeleteDialogProps } from "./songs/SongDeleteDialog";
+export { SongSearchModal, type SongSearchModalProps } from "./songs/SongSearchModal";
+export type { Song, SongSection, SongSummary } from "./songs/types";
+
+/** Songs, service lists, projection, themes and media. */
 export const worshipManifest = {
   name: "worship",
+  routes: { root: worshipWindowRoutes, organizationSession: worshipRoutes },
   sidebar: [
     {
       kind: "section",

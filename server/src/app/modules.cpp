@@ -11,6 +11,7 @@
 #include "realtime/pg_fanout.hpp"
 #include "scripture/module.hpp"
 #include "seminary/module.hpp"
+#include "worship/module.hpp"
 
 namespace orvanta::app {
 
@@ -29,6 +30,7 @@ std::vector<Module> all_modules() {
       community::module(),
       billing::module(),
       seminary::module(),
+      worship::module(),
       // One line per domain: organizations::module(), chat::module(), …
   };
 }

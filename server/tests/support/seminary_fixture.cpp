@@ -6,44 +6,6 @@ namespace orvanta::testing {
 
 namespace json = boost::json;
 
-void SeminaryFixture::start(const std::map<std::string, std::string>& env,
-                            const std::function<void(db::Database&)>& prepare) {
-  demo_ = std::make_unique<DemoServer>(GetParam(), env, prepare);
-  tokens_.clear();  // a server started afresh has its own database
-  ladder_.reset();
-  church_ = organization_id("comunidad-de-gracia");
-  seminary_ = organization_id("seminario-del-norte");
-}
-
-const std::string& SeminaryFixture::token(const std::string& name) {
-  auto& token = tokens_[name];
-  if (token.empty()) token = demo_->login(demo_email(name.c_str()));
-  return token;
-}
-
-std::string SeminaryFixture::organization_id(const std::string& slug) {
-  const auto organization_list = demo_->call("GET", "/api/organizations", token("ana")).json().at("data");
-  for (const auto& organization : organization_list.as_array())
-    if (text(organization, "slug") == slug) return text(organization, "id");
-  throw std::runtime_error("no demo organization " + slug);
-}
-
-std::string SeminaryFixture::target(const std::string& path, const std::string& organization) const {
-  return "/api/organizations/" + (organization.empty() ? church_ : organization) + path;
-}
-
-HttpResult SeminaryFixture::as(const std::string& who, const std::string& method, const std::string& path,
-                               const std::optional<json::value>& body, const std::string& organization) {
-  return demo_->call(method, target(path, organization), who.empty() ? "" : token(who),
-                     body ? std::optional<std::string>(json::serialize(*body)) : std::nullopt);
-}
-
-json::value SeminaryFixture::data(const HttpResult& answer, int status) {
-  EXPECT_EQ(answer.status, status) << answer.body;
-  if (answer.status != status) return nullptr;
-  return answer.json().at("data");
-}
-
 std::string SeminaryFixture::seeded_course(const std::string& organization) {
   const auto course_list = data(as("ana", "GET", "/courses", std::nullopt, organization));
   for (const auto& course : course_list.as_array())
@@ -84,50 +46,20 @@ std::string SeminaryFixture::answer_to(const std::string& who, const std::string
   return sent.is_null() ? "" : text(sent.at("assistantMessage"), "content");
 }
 
-std::int64_t SeminaryFixture::count(const std::string& sql, std::initializer_list<db::Param> params) {
-  return db().execute(sql, params).one().integer(0);
-}
-
 std::string SeminaryFixture::snapshot() {
-  std::string dump;
-  for (const char* sql :
-       {"SELECT id, title, COALESCE(description, ''), status, slug, CAST(updated_at AS TEXT) FROM courses ORDER BY id",
-        "SELECT id, title, CAST(sort_order AS TEXT), CAST(updated_at AS TEXT) FROM course_modules ORDER BY id",
-        "SELECT id, title, COALESCE(content, ''), COALESCE(video_url, ''), CAST(updated_at AS TEXT) "
-        "FROM course_lessons ORDER BY id",
-        "SELECT id, course_id, user_id FROM course_enrollments ORDER BY id",
-        "SELECT id, title, status, CAST(passing_score AS TEXT), CAST(updated_at AS TEXT) FROM quizzes ORDER BY id",
-        "SELECT id, question, answer, options, CAST(points AS TEXT) FROM quiz_questions ORDER BY id",
-        "SELECT id, status, CAST(total_score AS TEXT) FROM quiz_attempts ORDER BY id",
-        "SELECT id, title, CAST(updated_at AS TEXT) FROM ai_conversations ORDER BY id",
-        "SELECT CAST(COUNT(*) AS TEXT) FROM ai_messages",
-        "SELECT organization_id, period, CAST(used AS TEXT) FROM ai_usage ORDER BY organization_id",
-        "SELECT CAST(COUNT(*) AS TEXT) FROM audit_entries"}) {
-    for (const auto& row : db().execute(sql).rows) {
-      for (const auto& value : row.values) dump += value.value_or("NULL") + "|";
-      dump += "\n";
-    }
-    dump += "--\n";
-  }
-  return dump;
-}
-
-const Ladder& SeminaryFixture::ladder() {
-  if (!ladder_)
-    ladder_ = std::make_unique<Ladder>(db(), church_, [this](const Person& user, const std::string& password) {
-      const auto session = demo_->sign_in(user.email, password);
-      return session.contains("accessToken") ? text(session, "accessToken") : "";
-    });
-  return *ladder_;
-}
-
-void SeminaryFixture::run_authorization_table(const std::vector<Row>& rows) {
-  testing::run_authorization_table(
-      {ladder(),
-       [this](const Person& who, const std::string& method, const std::string& target,
-              const std::optional<std::string>& body) { return demo_->call(method, target, who.token, body); },
-       [this] { return snapshot(); }},
-      rows);
+  return dump(
+      {"SELECT id, title, COALESCE(description, ''), status, slug, CAST(updated_at AS TEXT) FROM courses ORDER BY id",
+       "SELECT id, title, CAST(sort_order AS TEXT), CAST(updated_at AS TEXT) FROM course_modules ORDER BY id",
+       "SELECT id, title, COALESCE(content, ''), COALESCE(video_url, ''), CAST(updated_at AS TEXT) "
+       "FROM course_lessons ORDER BY id",
+       "SELECT id, course_id, user_id FROM course_enrollments ORDER BY id",
+       "SELECT id, title, status, CAST(passing_score AS TEXT), CAST(updated_at AS TEXT) FROM quizzes ORDER BY id",
+       "SELECT id, question, answer, options, CAST(points AS TEXT) FROM quiz_questions ORDER BY id",
+       "SELECT id, status, CAST(total_score AS TEXT) FROM quiz_attempts ORDER BY id",
+       "SELECT id, title, CAST(updated_at AS TEXT) FROM ai_conversations ORDER BY id",
+       "SELECT CAST(COUNT(*) AS TEXT) FROM ai_messages",
+       "SELECT organization_id, period, CAST(used AS TEXT) FROM ai_usage ORDER BY organization_id",
+       "SELECT CAST(COUNT(*) AS TEXT) FROM audit_entries"});
 }
 
 }  // namespace orvanta::testing

@@ -1,46 +1,16 @@
 #pragma once
-#include <gtest/gtest.h>
-
 #include <boost/json.hpp>
-#include <cstdint>
-#include <functional>
-#include <initializer_list>
-#include <map>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "authorization_table.hpp"
-#include "backends.hpp"
-#include "demo_server.hpp"
+#include "demo_calls_fixture.hpp"
 
 namespace orvanta::testing {
 
-// The seminary calls over real sockets, on SQLite and PostgreSQL, against the demo data: its
-// church ("comunidad-de-gracia") with a member of each role — elena viewer, mateo member, lucia
-// contributor, carlos manager, ana admin — and the seminary ("seminario-del-norte").
-class SeminaryFixture : public ::testing::TestWithParam<db::Backend> {
+// The seminary calls against the demo data (see DemoCallsFixture), with the seminary's seeded
+// course, lessons and quiz at hand.
+class SeminaryFixture : public DemoCallsFixture {
  protected:
-  void start(const std::map<std::string, std::string>& env = {},
-             const std::function<void(db::Database&)>& prepare = {});
-  DemoServer& demo() { return *demo_; }
-  db::Database& db() { return demo_->database.db(); }
-
-  // The access token of a demo user, signed in once.
-  const std::string& token(const std::string& name);
-  std::string organization_id(const std::string& slug);
-
-  // The target of a path under an organization's address (the church's unless named):
-  // "/courses" for "/api/organizations/{church}/courses".
-  std::string target(const std::string& path, const std::string& organization = "") const;
-  // A call under the church's address as a demo user (none: signed out).
-  HttpResult as(const std::string& who, const std::string& method, const std::string& path,
-                const std::optional<boost::json::value>& body = std::nullopt, const std::string& organization = "");
-  // The answer's data, once the call answered `status`.
-  boost::json::value data(const HttpResult& answer, int status = 200);
-
   std::string seeded_course(const std::string& organization = "");
   // The seeded course's lesson of that title.
   std::string seeded_lesson(const std::string& title, const std::string& organization = "");
@@ -51,26 +21,9 @@ class SeminaryFixture : public ::testing::TestWithParam<db::Backend> {
   std::string new_conversation(const std::string& who, const std::optional<std::string>& lesson = std::nullopt);
   HttpResult ask(const std::string& who, const std::string& conversation, const std::string& question);
   std::string answer_to(const std::string& who, const std::string& conversation, const std::string& question);
-  std::int64_t count(const std::string& sql, std::initializer_list<db::Param> params = {});
 
-  // Everything the seminary stores, to show a refused call changed nothing.
-  std::string snapshot();
-
-  // Checks each refused call's status and sentence, and that none of them changed anything.
-  void expect_refused(const std::vector<Refused>& cases) {
-    orvanta::testing::expect_refused([this] { return snapshot(); }, cases);
-  }
-
-  // The role ladder in the church, seeded on first use.
-  const Ladder& ladder();
-  // The rows through every rung of the church's ladder.
-  void run_authorization_table(const std::vector<Row>& rows);
-
-  std::unique_ptr<DemoServer> demo_;
-  std::map<std::string, std::string> tokens_;
-  std::string church_;
-  std::string seminary_;
-  std::unique_ptr<Ladder> ladder_;
+  // Everything the seminary stores.
+  std::string snapshot() override;
 };
 
 }  // namespace orvanta::testing
