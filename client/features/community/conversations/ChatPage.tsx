@@ -26,8 +26,7 @@ type Panel = "search" | "pinned" | "settings" | null;
 const LIST_REFRESH_MS = 30_000;
 const EMPTY_THREAD: Thread = { messages: [], nextCursor: null };
 
-const headerButton =
-  "rounded-md px-2 py-1 text-sm text-stone-700 hover:bg-stone-100 dark:text-stone-200 dark:hover:bg-stone-800";
+const headerButton = "rounded-md px-2 py-1 text-sm text-stone-700 hover:bg-stone-100";
 
 /** The organization's conversations beside the active one's thread, kept live by the channel. */
 export function ChatPage({
@@ -287,9 +286,9 @@ function Chat({
   const togglePanel = (next: Panel) => setPanel((p) => (p === next ? null : next));
 
   return (
-    <div className="flex h-[calc(100vh-8rem)] min-h-96 overflow-hidden rounded-lg border border-stone-200 bg-white dark:border-stone-700 dark:bg-stone-900">
+    <div className="flex h-[calc(100vh-8rem)] min-h-96 overflow-hidden rounded-lg border border-stone-200 bg-white">
       <div
-        className={`w-full flex-col border-r border-stone-200 lg:flex lg:w-80 dark:border-stone-700 ${showThread ? "hidden" : "flex"}`}
+        className={`w-full flex-col border-r border-stone-200 lg:flex lg:w-80 ${showThread ? "hidden" : "flex"}`}
       >
         <ConversationList
           conversations={list}
@@ -305,12 +304,10 @@ function Chat({
         className={`min-w-0 flex-1 flex-col lg:flex ${showThread ? "flex" : "hidden"}`}
       >
         {activeId === null ? (
-          <p className="m-auto text-sm text-stone-600 dark:text-stone-300">
-            Selecciona una conversacion para comenzar
-          </p>
+          <p className="m-auto text-sm text-stone-600">Selecciona una conversacion para comenzar</p>
         ) : (
           <>
-            <header className="flex items-center gap-2 border-b border-stone-200 px-4 py-3 dark:border-stone-700">
+            <header className="flex items-center gap-2 border-b border-stone-200 px-4 py-3">
               <button
                 type="button"
                 className={`${headerButton} lg:hidden`}
@@ -318,7 +315,7 @@ function Chat({
               >
                 Ver conversaciones
               </button>
-              <h2 className="min-w-0 flex-1 truncate font-semibold text-stone-900 dark:text-stone-100">
+              <h2 className="min-w-0 flex-1 truncate font-semibold text-stone-900">
                 {active ? conversationName(active, userId, "Chat") : "Chat"}
               </h2>
               <button

@@ -22,19 +22,19 @@ export function ConversationList({
 }: ConversationListProps) {
   return (
     <nav aria-label="Conversaciones" className="flex h-full flex-col">
-      <div className="flex items-center justify-between border-b border-stone-200 px-4 py-3 dark:border-stone-700">
-        <h1 className="text-lg font-semibold text-stone-900 dark:text-stone-100">Chat</h1>
+      <div className="flex items-center justify-between border-b border-stone-200 px-4 py-3">
+        <h1 className="text-lg font-semibold text-stone-900">Chat</h1>
         <button
           type="button"
           aria-label="Nueva conversacion"
           onClick={onNew}
-          className="rounded-md px-2 text-xl leading-none text-amber-800 hover:bg-amber-50 dark:text-amber-300 dark:hover:bg-stone-800"
+          className="rounded-md px-2 text-xl leading-none text-amber-800 hover:bg-amber-50"
         >
           +
         </button>
       </div>
       {conversations.length === 0 ? (
-        <p className="p-4 text-sm text-stone-600 dark:text-stone-300">No tienes conversaciones aun</p>
+        <p className="p-4 text-sm text-stone-600">No tienes conversaciones aun</p>
       ) : (
         <ul className="flex-1 overflow-y-auto">
           {conversations.map((conversation) => {
@@ -48,11 +48,11 @@ export function ConversationList({
                   type="button"
                   aria-current={active ? "true" : undefined}
                   onClick={() => onSelect(conversation.id)}
-                  className={`flex w-full items-center gap-3 px-4 py-3 text-left hover:bg-stone-100 dark:hover:bg-stone-800 ${active ? "bg-amber-50 dark:bg-stone-800" : ""}`}
+                  className={`flex w-full items-center gap-3 px-4 py-3 text-left hover:bg-stone-100 ${active ? "bg-amber-50" : ""}`}
                 >
                   {conversation.type === "direct" ? (
                     other ? (
-                      <Avatar firstName={other.firstName} lastName={other.lastName} size="sm" alt="" />
+                      <Avatar firstName={other.firstName} lastName={other.lastName} size="sm" />
                     ) : (
                       <span className="inline-flex h-8 w-8 items-center justify-center rounded-full bg-stone-200 text-xs font-semibold text-stone-700">
                         ?
@@ -61,22 +61,22 @@ export function ConversationList({
                   ) : (
                     <span
                       aria-hidden="true"
-                      className="inline-flex h-8 w-8 shrink-0 items-center justify-center rounded-full bg-stone-200 text-sm font-semibold text-stone-800 dark:bg-stone-700 dark:text-stone-100"
+                      className="inline-flex h-8 w-8 shrink-0 items-center justify-center rounded-full bg-stone-200 text-sm font-semibold text-stone-800"
                     >
                       {conversationTag(conversation.type)}
                     </span>
                   )}
                   <span className="min-w-0 flex-1">
                     <span className="flex items-baseline justify-between gap-2">
-                      <span className="truncate font-medium text-stone-900 dark:text-stone-100">{name}</span>
+                      <span className="truncate font-medium text-stone-900">{name}</span>
                       {last && (
-                        <span className="shrink-0 text-xs text-stone-600 dark:text-stone-300">
+                        <span className="shrink-0 text-xs text-stone-600">
                           {elapsedDaysLabel(new Date(last.createdAt), now)}
                         </span>
                       )}
                     </span>
                     {last && (
-                      <span className="block truncate text-sm text-stone-600 dark:text-stone-300">
+                      <span className="block truncate text-sm text-stone-600">
                         {last.senderName}: {last.content}
                       </span>
                     )}

@@ -48,16 +48,14 @@ export function GroupSettingsPanel(props: GroupSettingsPanelProps) {
 
   return (
     <SidePanel title="Configuración del grupo" onClose={onClose}>
-      <h3 className="text-xs font-semibold tracking-wide text-stone-600 uppercase dark:text-stone-300">
-        Nombre del grupo
-      </h3>
+      <h3 className="text-xs font-semibold tracking-wide text-stone-600 uppercase">Nombre del grupo</h3>
       {editing === null ? (
         <div className="mb-4 flex items-center justify-between gap-2">
-          <p className="text-stone-900 dark:text-stone-100">{conversation.title ?? "Sin nombre"}</p>
+          <p className="text-stone-900">{conversation.title ?? "Sin nombre"}</p>
           {manages && (
             <button
               type="button"
-              className="text-sm text-amber-800 dark:text-amber-300"
+              className="text-sm text-amber-800"
               onClick={() => setEditing(conversation.title ?? "")}
             >
               Editar
@@ -79,7 +77,7 @@ export function GroupSettingsPanel(props: GroupSettingsPanelProps) {
             aria-label="Nombre del grupo"
             value={editing}
             onChange={(event) => setEditing(event.target.value)}
-            className="min-w-0 flex-1 rounded-md border border-stone-300 px-2 py-1 text-sm dark:border-stone-600 dark:bg-stone-900"
+            className="min-w-0 flex-1 rounded-md border border-stone-300 px-2 py-1 text-sm"
           />
           <button type="submit" className="rounded-md bg-amber-800 px-3 py-1 text-sm text-white">
             Guardar
@@ -87,32 +85,25 @@ export function GroupSettingsPanel(props: GroupSettingsPanelProps) {
         </form>
       )}
       <div className="mb-2 flex items-center justify-between">
-        <h3 className="text-xs font-semibold tracking-wide text-stone-600 uppercase dark:text-stone-300">
+        <h3 className="text-xs font-semibold tracking-wide text-stone-600 uppercase">
           Participantes ({conversation.participants.length})
         </h3>
         {manages && (
-          <button
-            type="button"
-            className="text-sm text-amber-800 dark:text-amber-300"
-            onClick={() => setAdding((a) => !a)}
-          >
+          <button type="button" className="text-sm text-amber-800" onClick={() => setAdding((a) => !a)}>
             {adding ? "Cancelar" : "Agregar"}
           </button>
         )}
       </div>
       {adding && (
-        <ul
-          aria-label="Miembros disponibles"
-          className="mb-3 rounded-md border border-stone-200 dark:border-stone-700"
-        >
+        <ul aria-label="Miembros disponibles" className="mb-3 rounded-md border border-stone-200">
           {available.length === 0 ? (
-            <li className="p-2 text-sm text-stone-600 dark:text-stone-300">No hay miembros disponibles</li>
+            <li className="p-2 text-sm text-stone-600">No hay miembros disponibles</li>
           ) : (
             available.map((member) => (
               <li key={member.id}>
                 <button
                   type="button"
-                  className="flex w-full items-center gap-2 p-2 text-left text-sm hover:bg-stone-100 dark:hover:bg-stone-800"
+                  className="flex w-full items-center gap-2 p-2 text-left text-sm hover:bg-stone-100"
                   onClick={() =>
                     void props.onAdd(member.id).then(
                       () => setAdding(false),
@@ -120,7 +111,7 @@ export function GroupSettingsPanel(props: GroupSettingsPanelProps) {
                     )
                   }
                 >
-                  <Avatar firstName={member.firstName} lastName={member.lastName} size="sm" alt="" />
+                  <Avatar firstName={member.firstName} lastName={member.lastName} size="sm" />
                   {displayName(member)}
                 </button>
               </li>
@@ -140,11 +131,11 @@ export function GroupSettingsPanel(props: GroupSettingsPanelProps) {
                 alt=""
               />
               <div className="min-w-0 flex-1">
-                <p className="truncate text-stone-900 dark:text-stone-100">
+                <p className="truncate text-stone-900">
                   {displayName(participant.user)}
                   {self && " (tú)"}
                 </p>
-                <p className="text-xs text-stone-600 dark:text-stone-300">{capitalized(participant.role)}</p>
+                <p className="text-xs text-stone-600">{capitalized(participant.role)}</p>
               </div>
               {manages && !self && (
                 <div className="flex items-center gap-1 opacity-0 group-focus-within:opacity-100 group-hover:opacity-100">
@@ -152,7 +143,7 @@ export function GroupSettingsPanel(props: GroupSettingsPanelProps) {
                     aria-label={`Rol de ${displayName(participant.user)}`}
                     value={participant.role}
                     onChange={(event) => props.onRole(participant.user.id, event.target.value)}
-                    className="rounded border border-stone-300 text-xs dark:border-stone-600 dark:bg-stone-900"
+                    className="rounded border border-stone-300 text-xs"
                   >
                     {ROLES.map((role) => (
                       <option key={role.value} value={role.value}>
@@ -162,7 +153,7 @@ export function GroupSettingsPanel(props: GroupSettingsPanelProps) {
                   </select>
                   <button
                     type="button"
-                    className="text-xs text-red-700 dark:text-red-300"
+                    className="text-xs text-red-700"
                     onClick={() => props.onKick(participant.user.id)}
                   >
                     Expulsar

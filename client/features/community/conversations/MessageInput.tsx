@@ -39,10 +39,10 @@ export function MessageInput({
     }
   };
   return (
-    <div className="border-t border-stone-200 p-3 dark:border-stone-700">
+    <div className="border-t border-stone-200 p-3">
       {target && (
-        <div className="mb-2 flex items-start gap-2 rounded-md bg-stone-100 px-3 py-2 text-sm dark:bg-stone-800">
-          <p className="min-w-0 flex-1 truncate text-stone-700 dark:text-stone-200">
+        <div className="mb-2 flex items-start gap-2 rounded-md bg-stone-100 px-3 py-2 text-sm">
+          <p className="min-w-0 flex-1 truncate text-stone-700">
             {target.kind === "edit" ? (
               <>
                 <span className="font-semibold">Editando:</span> {target.content}
@@ -57,7 +57,7 @@ export function MessageInput({
             type="button"
             aria-label="Cancelar"
             onClick={onCancelTarget}
-            className="text-stone-600 hover:text-stone-900 dark:text-stone-300"
+            className="text-stone-600 hover:text-stone-900"
           >
             <Icon name="close" size={16} />
           </button>

@@ -24,8 +24,7 @@ export interface MessageListProps {
 
 const NEAR_PX = 100;
 
-const actionClass =
-  "rounded px-2 py-0.5 text-xs text-stone-700 hover:bg-stone-200 dark:text-stone-200 dark:hover:bg-stone-700";
+const actionClass = "rounded px-2 py-0.5 text-xs text-stone-700 hover:bg-stone-200";
 
 export function MessageList({ messages, userId, loadingOlder, onNearTop, actions, now }: MessageListProps) {
   const scroller = useRef<HTMLDivElement>(null);
@@ -64,16 +63,14 @@ export function MessageList({ messages, userId, loadingOlder, onNearTop, actions
         {shown.map((message, index) => {
           const above = shown[index - 1];
           const divider = needsDivider(message, above) && (
-            <li className="my-3 text-center text-xs font-medium text-stone-600 dark:text-stone-300">
+            <li className="my-3 text-center text-xs font-medium text-stone-600">
               {dayHeading(new Date(message.createdAt), now)}
             </li>
           );
           if (message.type === "system")
             return (
               <Entry key={message.id} divider={divider}>
-                <p className="my-2 text-center text-xs text-stone-600 dark:text-stone-300">
-                  {message.content}
-                </p>
+                <p className="my-2 text-center text-xs text-stone-600">{message.content}</p>
               </Entry>
             );
           const mine = message.sender?.id === userId;
@@ -88,21 +85,19 @@ export function MessageList({ messages, userId, loadingOlder, onNearTop, actions
                   (continuing || !sender ? (
                     <span className="w-8 shrink-0" />
                   ) : (
-                    <Avatar firstName={sender.firstName} lastName={sender.lastName} size="sm" alt="" />
+                    <Avatar firstName={sender.firstName} lastName={sender.lastName} size="sm" />
                   ))}
                 <div className={`flex max-w-[70%] flex-col ${mine ? "items-end" : "items-start"}`}>
                   {!mine && !continuing && sender && (
-                    <span className="text-xs font-semibold text-stone-700 dark:text-stone-200">
-                      {displayName(sender)}
-                    </span>
+                    <span className="text-xs font-semibold text-stone-700">{displayName(sender)}</span>
                   )}
                   {message.replyTo && (
-                    <p className="border-l-2 border-amber-600 pl-2 text-xs text-stone-600 dark:text-stone-300">
+                    <p className="border-l-2 border-amber-600 pl-2 text-xs text-stone-600">
                       {message.replyTo.sender.firstName}: {message.replyTo.content ?? "Mensaje eliminado"}
                     </p>
                   )}
                   <div
-                    className={`rounded-lg px-3 py-2 text-sm whitespace-pre-wrap break-words ${mine ? "bg-amber-800 text-white" : "bg-stone-100 text-stone-900 dark:bg-stone-800 dark:text-stone-100"}`}
+                    className={`rounded-lg px-3 py-2 text-sm whitespace-pre-wrap break-words ${mine ? "bg-amber-800 text-white" : "bg-stone-100 text-stone-900"}`}
                   >
                     {message.isDeleted ? (
                       <span className="italic">Mensaje eliminado</span>

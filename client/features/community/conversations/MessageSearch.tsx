@@ -37,29 +37,27 @@ export function MessageSearch({
         placeholder="Buscar..."
         value={text}
         onChange={(event) => setText(event.target.value)}
-        className="mb-3 w-full rounded-md border border-stone-300 px-3 py-2 text-sm dark:border-stone-600 dark:bg-stone-900"
+        className="mb-3 w-full rounded-md border border-stone-300 px-3 py-2 text-sm"
       />
       {!enough ? (
-        <p className="text-sm text-stone-600 dark:text-stone-300">
-          Escribe al menos 2 caracteres para buscar
-        </p>
+        <p className="text-sm text-stone-600">Escribe al menos 2 caracteres para buscar</p>
       ) : hits.isPending ? (
         <Spinner />
       ) : (hits.data ?? []).length === 0 ? (
-        <p className="text-sm text-stone-600 dark:text-stone-300">No se encontraron resultados</p>
+        <p className="text-sm text-stone-600">No se encontraron resultados</p>
       ) : (
         <ul className="flex flex-col gap-3">
           {(hits.data ?? []).map((hit) => (
             <li key={hit.id} className="flex gap-2 text-sm">
               {hit.sender && (
-                <Avatar firstName={hit.sender.firstName} lastName={hit.sender.lastName} size="sm" alt="" />
+                <Avatar firstName={hit.sender.firstName} lastName={hit.sender.lastName} size="sm" />
               )}
               <div className="min-w-0">
-                <p className="text-xs text-stone-600 dark:text-stone-300">
+                <p className="text-xs text-stone-600">
                   <span className="font-semibold">{hit.sender ? displayName(hit.sender) : ""}</span>{" "}
                   {shortDate(new Date(hit.createdAt))}
                 </p>
-                <p className="break-words text-stone-900 dark:text-stone-100">{hit.content}</p>
+                <p className="break-words text-stone-900">{hit.content}</p>
               </div>
             </li>
           ))}

@@ -21,13 +21,13 @@ export function PinnedMessagesPanel({ orgId, conversationId, onUnpin, onClose }:
       {pinned.isPending ? (
         <Spinner />
       ) : (pinned.data ?? []).length === 0 ? (
-        <p className="text-sm text-stone-600 dark:text-stone-300">No hay mensajes fijados</p>
+        <p className="text-sm text-stone-600">No hay mensajes fijados</p>
       ) : (
         <ul className="flex flex-col gap-3">
           {(pinned.data ?? []).map((message) => (
-            <li key={message.id} className="rounded-md bg-stone-100 p-2 text-sm dark:bg-stone-800">
+            <li key={message.id} className="rounded-md bg-stone-100 p-2 text-sm">
               <div className="flex items-start justify-between gap-2">
-                <p className="text-xs text-stone-700 dark:text-stone-200">
+                <p className="text-xs text-stone-700">
                   <span className="font-semibold">{message.sender ? displayName(message.sender) : ""}</span>{" "}
                   {shortDateTime(new Date(message.createdAt))}
                 </p>
@@ -35,12 +35,12 @@ export function PinnedMessagesPanel({ orgId, conversationId, onUnpin, onClose }:
                   type="button"
                   aria-label="Desfijar mensaje"
                   onClick={() => onUnpin(message.id)}
-                  className="text-xs text-amber-800 hover:underline dark:text-amber-300"
+                  className="text-xs text-amber-800 hover:underline"
                 >
                   Desfijar
                 </button>
               </div>
-              <p className="break-words text-stone-900 dark:text-stone-100">{message.content}</p>
+              <p className="break-words text-stone-900">{message.content}</p>
             </li>
           ))}
         </ul>

@@ -12,18 +12,10 @@ export function SidePanel({
   children: ReactNode;
 }) {
   return (
-    <section
-      aria-label={title}
-      className="flex w-full flex-col border-l border-stone-200 lg:w-72 dark:border-stone-700"
-    >
-      <div className="flex items-center justify-between border-b border-stone-200 px-4 py-3 dark:border-stone-700">
-        <h2 className="font-semibold text-stone-900 dark:text-stone-100">{title}</h2>
-        <button
-          type="button"
-          aria-label="Cerrar"
-          onClick={onClose}
-          className="text-stone-600 dark:text-stone-300"
-        >
+    <section aria-label={title} className="flex w-full flex-col border-l border-stone-200 lg:w-72">
+      <div className="flex items-center justify-between border-b border-stone-200 px-4 py-3">
+        <h2 className="font-semibold text-stone-900">{title}</h2>
+        <button type="button" aria-label="Cerrar" onClick={onClose} className="text-stone-600">
           <Icon name="close" size={16} />
         </button>
       </div>

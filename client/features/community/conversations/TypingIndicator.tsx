@@ -4,7 +4,7 @@ import { typingLine } from "./display";
 export function TypingIndicator({ names }: { names: readonly string[] }) {
   const line = typingLine(names);
   return (
-    <div className="h-6 px-4 text-xs text-stone-600 dark:text-stone-300" aria-live="polite">
+    <div className="h-6 px-4 text-xs text-stone-600" aria-live="polite">
       {line && (
         <span className="inline-flex items-center gap-2">
           {line}

@@ -42,8 +42,8 @@ export function GroupDetailPage({ groupId }: { groupId: string }) {
   });
 
   const trail = (
-    <nav aria-label="Ruta" className="mb-4 text-sm text-stone-600 dark:text-stone-300">
-      <Link to="/groups" className="text-amber-800 hover:underline dark:text-amber-300">
+    <nav aria-label="Ruta" className="mb-4 text-sm text-stone-600">
+      <Link to="/groups" className="text-amber-800 hover:underline">
         Grupos
       </Link>{" "}
       / {group.data?.name ?? "Cargando..."}
@@ -60,8 +60,8 @@ export function GroupDetailPage({ groupId }: { groupId: string }) {
     return (
       <div className="mx-auto max-w-5xl">
         {trail}
-        <p className="text-stone-800 dark:text-stone-100">No se pudo cargar el grupo</p>
-        <Link to="/groups" className="text-amber-800 hover:underline dark:text-amber-300">
+        <p className="text-stone-800">No se pudo cargar el grupo</p>
+        <Link to="/groups" className="text-amber-800 hover:underline">
           Volver a grupos
         </Link>
       </div>
@@ -84,21 +84,21 @@ export function GroupDetailPage({ groupId }: { groupId: string }) {
                 </span>
               )}
               <div>
-                <h1 className="text-2xl font-semibold text-stone-900 dark:text-stone-100">{g.name}</h1>
-                <p className="text-sm text-stone-600 dark:text-stone-300">{g.membersCount} miembros</p>
+                <h1 className="text-2xl font-semibold text-stone-900">{g.name}</h1>
+                <p className="text-sm text-stone-600">{g.membersCount} miembros</p>
                 <div className="mt-1 flex gap-2">
                   <Badge tone="amber">{g.category}</Badge>
                   {g.isPublic && <Badge tone="green">Público</Badge>}
                 </div>
               </div>
             </div>
-            {g.description && <p className="mt-4 text-stone-700 dark:text-stone-200">{g.description}</p>}
+            {g.description && <p className="mt-4 text-stone-700">{g.description}</p>}
           </Card>
 
           {g.plan && (
             <Card className="flex flex-col gap-3 p-6">
-              <h2 className="text-lg font-semibold text-stone-900 dark:text-stone-100">Check-in diario</h2>
-              <p className="text-sm text-stone-700 dark:text-stone-200">Plan: {g.plan.title}</p>
+              <h2 className="text-lg font-semibold text-stone-900">Check-in diario</h2>
+              <p className="text-sm text-stone-700">Plan: {g.plan.title}</p>
               <PlanProgress currentDay={g.plan.currentDay} totalDays={g.plan.totalDays} capped={false} />
               {g.plan.todayCompleted ? (
                 <Button disabled>
@@ -113,7 +113,7 @@ export function GroupDetailPage({ groupId }: { groupId: string }) {
           )}
 
           <Card className="flex flex-col gap-4 p-6">
-            <h2 className="text-lg font-semibold text-stone-900 dark:text-stone-100">Conversación</h2>
+            <h2 className="text-lg font-semibold text-stone-900">Conversación</h2>
             <TextArea
               label="Publicar en el grupo"
               placeholder="Comparte algo con el grupo..."
@@ -132,8 +132,8 @@ export function GroupDetailPage({ groupId }: { groupId: string }) {
             </div>
             {g.discussions.length === 0 ? (
               <div className="text-center">
-                <p className="font-medium text-stone-900 dark:text-stone-100">Aún no hay mensajes</p>
-                <p className="text-sm text-stone-600 dark:text-stone-300">Sé el primero en compartir algo</p>
+                <p className="font-medium text-stone-900">Aún no hay mensajes</p>
+                <p className="text-sm text-stone-600">Sé el primero en compartir algo</p>
               </div>
             ) : (
               <ul className="flex flex-col gap-4">
@@ -142,18 +142,14 @@ export function GroupDetailPage({ groupId }: { groupId: string }) {
                     <Initial firstName={d.author.firstName} avatarUrl={d.author.avatarUrl} />
                     <div className="min-w-0">
                       <p className="text-sm">
-                        <span className="font-semibold text-stone-900 dark:text-stone-100">
+                        <span className="font-semibold text-stone-900">
                           {d.author.firstName} {d.author.lastName}
                         </span>{" "}
-                        <span className="text-stone-600 dark:text-stone-300">{postDate(d.createdAt)}</span>
+                        <span className="text-stone-600">{postDate(d.createdAt)}</span>
                       </p>
-                      <p className="break-words whitespace-pre-wrap text-stone-800 dark:text-stone-100">
-                        {d.content}
-                      </p>
+                      <p className="break-words whitespace-pre-wrap text-stone-800">{d.content}</p>
                       {repliesLabel(d.repliesCount) && (
-                        <p className="text-xs text-stone-600 dark:text-stone-300">
-                          {repliesLabel(d.repliesCount)}
-                        </p>
+                        <p className="text-xs text-stone-600">{repliesLabel(d.repliesCount)}</p>
                       )}
                     </div>
                   </li>
@@ -164,25 +160,21 @@ export function GroupDetailPage({ groupId }: { groupId: string }) {
         </div>
 
         <Card className="h-fit p-6">
-          <h2 className="mb-3 text-lg font-semibold text-stone-900 dark:text-stone-100">
-            Miembros ({g.membersCount})
-          </h2>
+          <h2 className="mb-3 text-lg font-semibold text-stone-900">Miembros ({g.membersCount})</h2>
           <ul className="flex flex-col gap-3">
             {g.members.map((m) => (
               <li key={m.id} className="flex items-center gap-3">
                 <Initial firstName={m.firstName} avatarUrl={m.avatarUrl} />
                 <div>
-                  <p className="text-sm text-stone-900 dark:text-stone-100">
+                  <p className="text-sm text-stone-900">
                     {m.firstName} {m.lastName}
                   </p>
-                  {m.role !== "member" && (
-                    <p className="text-xs text-stone-600 dark:text-stone-300">{m.role}</p>
-                  )}
+                  {m.role !== "member" && <p className="text-xs text-stone-600">{m.role}</p>}
                 </div>
               </li>
             ))}
           </ul>
-          {rest > 0 && <p className="mt-3 text-sm text-stone-600 dark:text-stone-300">y {rest} más</p>}
+          {rest > 0 && <p className="mt-3 text-sm text-stone-600">y {rest} más</p>}
         </Card>
       </div>
     </div>

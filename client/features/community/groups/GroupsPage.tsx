@@ -49,18 +49,18 @@ export function GroupsPage() {
   return (
     <div className="mx-auto flex max-w-5xl flex-col gap-8">
       <div className="flex items-center justify-between">
-        <h1 className="text-2xl font-semibold text-stone-900 dark:text-stone-100">Grupos</h1>
+        <h1 className="text-2xl font-semibold text-stone-900">Grupos</h1>
         <Button onClick={() => setCreating(true)}>Crear grupo</Button>
       </div>
 
       <section aria-labelledby="my-groups">
-        <h2 id="my-groups" className="mb-3 text-lg font-semibold text-stone-900 dark:text-stone-100">
+        <h2 id="my-groups" className="mb-3 text-lg font-semibold text-stone-900">
           Mis grupos
         </h2>
         {myGroups.length === 0 ? (
           <Card className="p-6 text-center">
-            <p className="font-medium text-stone-900 dark:text-stone-100">Aún no perteneces a ningún grupo</p>
-            <p className="text-sm text-stone-600 dark:text-stone-300">Únete a un grupo o crea uno nuevo</p>
+            <p className="font-medium text-stone-900">Aún no perteneces a ningún grupo</p>
+            <p className="text-sm text-stone-600">Únete a un grupo o crea uno nuevo</p>
           </Card>
         ) : (
           <ul className="grid gap-4 md:grid-cols-2 lg:grid-cols-3">
@@ -69,20 +69,16 @@ export function GroupsPage() {
                 <Link
                   to="/groups/$groupId"
                   params={{ groupId: group.id }}
-                  className="block h-full rounded-xl border border-stone-200 bg-white p-4 hover:border-amber-400 dark:border-stone-700 dark:bg-stone-900"
+                  className="block h-full rounded-xl border border-stone-200 bg-white p-4 hover:border-amber-400"
                 >
                   <div className="mb-2 flex items-center gap-3">
                     <GroupPicture imageUrl={group.imageUrl} />
                     <div>
-                      <p className="font-semibold text-stone-900 dark:text-stone-100">{group.name}</p>
-                      <p className="text-xs text-stone-600 dark:text-stone-300">
-                        {group.membersCount} miembros
-                      </p>
+                      <p className="font-semibold text-stone-900">{group.name}</p>
+                      <p className="text-xs text-stone-600">{group.membersCount} miembros</p>
                     </div>
                   </div>
-                  <p className="mb-3 line-clamp-2 text-sm text-stone-700 dark:text-stone-200">
-                    {group.description}
-                  </p>
+                  <p className="mb-3 line-clamp-2 text-sm text-stone-700">{group.description}</p>
                   {group.plan && (
                     <PlanProgress
                       currentDay={group.plan.currentDay}
@@ -99,7 +95,7 @@ export function GroupsPage() {
 
       {others.length > 0 && (
         <section aria-labelledby="discover-groups">
-          <h2 id="discover-groups" className="mb-3 text-lg font-semibold text-stone-900 dark:text-stone-100">
+          <h2 id="discover-groups" className="mb-3 text-lg font-semibold text-stone-900">
             Descubrir grupos
           </h2>
           <ul className="grid gap-4 md:grid-cols-2 lg:grid-cols-3">
@@ -109,20 +105,16 @@ export function GroupsPage() {
                   <div className="flex items-center gap-3">
                     <GroupPicture imageUrl={group.imageUrl} />
                     <div>
-                      <p className="font-semibold text-stone-900 dark:text-stone-100">{group.name}</p>
-                      <p className="text-xs text-stone-600 dark:text-stone-300">
-                        {group.membersCount} miembros
-                      </p>
+                      <p className="font-semibold text-stone-900">{group.name}</p>
+                      <p className="text-xs text-stone-600">{group.membersCount} miembros</p>
                     </div>
                   </div>
                   <div>
                     <Badge tone="amber">{group.category}</Badge>
                   </div>
-                  <p className="line-clamp-2 text-sm text-stone-700 dark:text-stone-200">
-                    {group.description}
-                  </p>
+                  <p className="line-clamp-2 text-sm text-stone-700">{group.description}</p>
                   {group.plan && (
-                    <p className="text-xs text-stone-600 dark:text-stone-300">
+                    <p className="text-xs text-stone-600">
                       Plan: {group.plan.title} ({group.plan.totalDays} días)
                     </p>
                   )}

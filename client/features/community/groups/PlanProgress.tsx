@@ -14,13 +14,13 @@ export function PlanProgress({
   const shown = Math.round(capped ? Math.min(share, 100) : share);
   return (
     <div className="text-sm">
-      <div className="flex justify-between text-stone-700 dark:text-stone-200">
+      <div className="flex justify-between text-stone-700">
         <span>
           Día {currentDay} de {totalDays}
         </span>
         <span>{shown}%</span>
       </div>
-      <div className="mt-1 h-2 rounded-full bg-stone-200 dark:bg-stone-700">
+      <div className="mt-1 h-2 rounded-full bg-stone-200">
         <div className="h-2 rounded-full bg-emerald-600" style={{ width: `${Math.min(share, 100)}%` }} />
       </div>
     </div>
