@@ -87,7 +87,7 @@ test("two members chat live: badge, typing, reply, edit, delete, pins and search
     await ana.getByText("Respondiendo a Carlos Méndez:").waitFor();
     await write(ana, "Sí, a las siete");
     await thread(carlos).getByText("Sí, a las siete").waitFor();
-    await thread(carlos).getByText("Ana: Hola Ana, ¿nos vemos el jueves?").waitFor();
+    await thread(carlos).getByText("Carlos: Hola Ana, ¿nos vemos el jueves?").waitFor();
 
     // She edits it, then writes and deletes another; Carlos sees both live.
     await act(ana, "Sí, a las siete", "Editar");

@@ -124,12 +124,7 @@ export function GroupSettingsPanel(props: GroupSettingsPanelProps) {
           const self = participant.user.id === userId;
           return (
             <li key={participant.id} className="group flex items-center gap-2 text-sm">
-              <Avatar
-                firstName={participant.user.firstName}
-                lastName={participant.user.lastName}
-                size="sm"
-                alt=""
-              />
+              <Avatar firstName={participant.user.firstName} lastName={participant.user.lastName} size="sm" />
               <div className="min-w-0 flex-1">
                 <p className="truncate text-stone-900">
                   {displayName(participant.user)}

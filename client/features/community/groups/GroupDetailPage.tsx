@@ -43,7 +43,7 @@ export function GroupDetailPage({ groupId }: { groupId: string }) {
 
   const trail = (
     <nav aria-label="Ruta" className="mb-4 text-sm text-stone-600">
-      <Link to="/groups" className="text-amber-800 hover:underline">
+      <Link to="/groups" className="text-amber-800 underline">
         Grupos
       </Link>{" "}
       / {group.data?.name ?? "Cargando..."}
@@ -61,7 +61,7 @@ export function GroupDetailPage({ groupId }: { groupId: string }) {
       <div className="mx-auto max-w-5xl">
         {trail}
         <p className="text-stone-800">No se pudo cargar el grupo</p>
-        <Link to="/groups" className="text-amber-800 hover:underline">
+        <Link to="/groups" className="text-amber-800 underline">
           Volver a grupos
         </Link>
       </div>
