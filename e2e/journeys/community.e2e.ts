@@ -39,7 +39,8 @@ async function write(page: Page, text: string) {
 
 /** A message's own action, shown when the pointer is over it. */
 async function act(page: Page, text: string, action: string) {
-  const row = thread(page).getByRole("listitem").filter({ hasText: text }).last();
+  // The first match: a later reply quotes the text too.
+  const row = thread(page).getByRole("listitem").filter({ hasText: text }).first();
   await row.hover();
   await row.getByRole("button", { name: action, exact: true }).click();
 }
