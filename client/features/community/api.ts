@@ -3,13 +3,10 @@ import { z } from "zod";
 import type { ApiClient } from "../../lib/api/client";
 import { parseAnswer } from "../../lib/api/parse";
 import { organizationPath } from "../organizations";
-
-// The list is shared by the unread total and the conversation screens, which read more of each
-// record: everything the server sends is kept.
-const conversationSchema = z.looseObject({ id: z.string(), unreadCount: z.number() });
+import { type Conversation, conversationSchema } from "./conversations/types";
 
 /** A conversation as the list gives it; the unread total reads only these fields. */
-export type ConversationUnread = Pick<z.infer<typeof conversationSchema>, "id" | "unreadCount">;
+export type ConversationUnread = Pick<Conversation, "id" | "unreadCount">;
 
 const conversationsAnswer = z.object({ data: z.array(conversationSchema) });
 

@@ -1,13 +1,14 @@
 import type { FeatureManifest } from "../../lib/manifest/manifest";
 import { ChatStatusProvider } from "./ChatStatusProvider";
+import { groupRoutes } from "./groups/routes";
 import { communityRoutes } from "./routes";
 
 export { type ChatStatusContextValue, useChatStatus } from "./ChatStatusContext";
 
-/** Conversations and groups; for now the chat's unread total and its guarded rows. */
+/** Conversations of an organization (with the unread total the sidebar shows) and groups across the platform. */
 export const communityManifest = {
   name: "community",
-  routes: { organization: communityRoutes },
+  routes: { organization: communityRoutes, frame: groupRoutes },
   sidebar: [
     {
       kind: "item",

@@ -1,11 +1,11 @@
-import { createRoute, Outlet } from "@tanstack/react-router";
-import { NotFoundPage } from "../../ui";
+import { createRoute, lazyRouteComponent, Outlet } from "@tanstack/react-router";
 import { FeatureGate, organizationRoute } from "../organizations";
 
-// The chat rows carry their feature guard already, so an organization without chat sends its
-// members to the dashboard. The conversations screen replaces the component when it lands;
-// until then members of an organization with chat get the not-found page there. They need no
-// session: signed out, there is no current organization and the guard shows nothing.
+const ChatPage = lazyRouteComponent(() => import("./conversations/ChatPage"), "ChatPage");
+
+// The chat rows carry their feature guard, so an organization without chat sends its members to
+// the dashboard. They need no session: signed out, there is no current organization and the
+// guard shows nothing.
 const chatGateRoute = createRoute({
   getParentRoute: () => organizationRoute,
   id: "chat-gate",
@@ -21,12 +21,20 @@ const chatGateRoute = createRoute({
 const chatRoute = createRoute({
   getParentRoute: () => chatGateRoute,
   path: "chat",
-  component: NotFoundPage,
+  component: function ChatScreen() {
+    const { orgId } = chatRoute.useParams();
+    return <ChatPage orgId={orgId} />;
+  },
 });
 const chatConversationRoute = createRoute({
   getParentRoute: () => chatGateRoute,
   path: "chat/$conversationId",
-  component: NotFoundPage,
+  // Another conversation in the address starts the screen afresh.
+  remountDeps: ({ params }) => params.conversationId,
+  component: function ChatConversationScreen() {
+    const { orgId, conversationId } = chatConversationRoute.useParams();
+    return <ChatPage orgId={orgId} initialConversationId={conversationId} />;
+  },
 });
 
 export const communityRoutes = [chatGateRoute.addChildren([chatRoute, chatConversationRoute])] as const;

@@ -3,7 +3,7 @@ import { organizationLayoutRoutes } from "./layout";
 import { OrganizationProvider } from "./OrganizationProvider";
 import { organizationsFrameRoutes, organizationsSessionRoutes } from "./routes";
 
-export { organizationPath } from "./api";
+export { membersQuery, organizationPath } from "./api";
 export { FeatureGate } from "./FeatureGate";
 export { organizationRoute, organizationSessionRoute, organizationWindowRoute } from "./layout";
 export { type OrganizationContextValue, useOrganization } from "./OrganizationContext";

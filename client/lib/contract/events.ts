@@ -3,4 +3,16 @@
 export const REALTIME_EVENTS = {
   /** A chat message was posted in a conversation the user takes part in. */
   messageNew: "message:new",
+  messageEdited: "message:edited",
+  messageDeleted: "message:deleted",
+  messagePinned: "message:pinned",
+  messageUnpinned: "message:unpinned",
+  /** Another participant is typing (sent by the server). */
+  typingStart: "typing:start",
+  typingStop: "typing:stop",
+  participantJoined: "participant:joined",
+  participantLeft: "participant:left",
+  participantKicked: "participant:kicked",
+  /** The user is typing (sent by the client). */
+  typing: "typing",
 } as const;

@@ -3,7 +3,8 @@
 
 namespace orvanta::community {
 
-// Conversations of an organization: their participants, messages and read markers.
+// Conversations of an organization (participants, messages, read markers, live events) and
+// groups of users across the platform (members, reading plans, check-ins, posts).
 app::Module module();
 
 }  // namespace orvanta::community
