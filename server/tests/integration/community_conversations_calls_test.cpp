@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "seminary_fixture.hpp"
+#include "demo_calls_fixture.hpp"
 
 namespace orvanta {
 namespace {
@@ -19,27 +19,17 @@ using testing::Rung;
 using testing::text;
 using testing::WebSocketClient;
 
-// The demo server of the seminary's calls serves the church's chat as well; only the snapshot
-// is the chat's own.
-class CommunityConversations : public testing::SeminaryFixture {
+class CommunityConversations : public testing::DemoCallsFixture {
  protected:
-  std::string chat_snapshot() {
-    std::string dump;
-    for (const char* sql :
-         {"SELECT id, type, COALESCE(title, ''), CAST(last_activity_at AS TEXT) FROM conversations ORDER BY id",
-          "SELECT conversation_id, user_id, role FROM conversation_participants ORDER BY conversation_id, user_id",
-          "SELECT id, COALESCE(content, ''), CAST(is_edited AS TEXT), CAST(is_deleted AS TEXT), "
-          "CAST(is_pinned AS TEXT) FROM messages ORDER BY id",
-          "SELECT conversation_id, user_id, CAST(last_read_seq AS TEXT) FROM conversation_reads "
-          "ORDER BY conversation_id, user_id",
-          "SELECT CAST(COUNT(*) AS TEXT) FROM audit_entries"}) {
-      for (const auto& row : db().execute(sql).rows) {
-        for (const auto& value : row.values) dump += value.value_or("NULL") + "|";
-        dump += "\n";
-      }
-      dump += "--\n";
-    }
-    return dump;
+  std::string snapshot() override {
+    return dump(
+        {"SELECT id, type, COALESCE(title, ''), CAST(last_activity_at AS TEXT) FROM conversations ORDER BY id",
+         "SELECT conversation_id, user_id, role FROM conversation_participants ORDER BY conversation_id, user_id",
+         "SELECT id, COALESCE(content, ''), CAST(is_edited AS TEXT), CAST(is_deleted AS TEXT), "
+         "CAST(is_pinned AS TEXT) FROM messages ORDER BY id",
+         "SELECT conversation_id, user_id, CAST(last_read_seq AS TEXT) FROM conversation_reads "
+         "ORDER BY conversation_id, user_id",
+         "SELECT CAST(COUNT(*) AS TEXT) FROM audit_entries"});
   }
 
   // A call as a person of the ladder (or any signed-in token).
@@ -141,36 +131,31 @@ TEST_P(CommunityConversations, EveryCallForEveryRole) {
   const std::string message_path = target(in_group + "/messages/" + pinned_message);
   const json::object renamed{{"title", "Nuevo nombre"}};
 
-  testing::run_authorization_table(
-      {ladder,
-       [this](const testing::Person& who, const std::string& method, const std::string& path,
-              const std::optional<std::string>& body) { return demo().call(method, path, who.token, body); },
-       [this] { return chat_snapshot(); }},
-      {
-          {"list conversations", "GET", target("/conversations"), {}, Rung::viewer, "chat", 200},
-          {"start a direct conversation", "POST", target("/conversations"), direct_body, Rung::viewer, "chat"},
-          {"read a conversation", "GET", target(in_group), {}, Rung::viewer, "chat", 200},
-          {"read messages", "GET", target(in_group + "/messages"), {}, Rung::viewer, "chat", 200},
-          {"send a message", "POST", target(in_group + "/messages"), json::object{{"content", "Hola"}}, Rung::viewer,
-           "chat", 201},
-          {"edit a message", "PATCH", own_message, json::object{{"content", "Corregido"}}, Rung::viewer, "chat", 200},
-          {"delete a message", "DELETE", own_message, {}, Rung::viewer, "chat", 204},
-          {"pin a message", "POST", message_path + "/pin", {}, Rung::viewer, "chat", 204},
-          {"read the pinned", "GET", target(in_group + "/pinned"), {}, Rung::viewer, "chat", 200},
-          {"unpin a message", "DELETE", message_path + "/pin", {}, Rung::viewer, "chat", 204},
-          {"search", "GET", target(in_group + "/search?q=hola"), {}, Rung::viewer, "chat", 200},
-          {"mark read", "POST", target(in_group + "/read"), {}, Rung::viewer, "chat", 204},
-          {"rename a group", "PATCH", own_group, renamed, Rung::viewer, "chat", 204},
-          {"add a participant", "POST", in_own_group("/participants"),
-           [&](const Attempt& attempt) {
-             const auto newcomer = attempt.rung == Rung::contributor ? Rung::manager : Rung::contributor;
-             return json::serialize(json::object{{"userId", person(newcomer).id}});
-           },
-           Rung::viewer, "chat"},
-          {"change a role", "PATCH", in_own_group("/participants/{user}/role"), json::object{{"role", "moderator"}},
-           Rung::viewer, "chat", 204},
-          {"remove a participant", "POST", in_own_group("/participants/{user}/kick"), {}, Rung::viewer, "chat", 204},
-      });
+  run_authorization_table({
+      {"list conversations", "GET", target("/conversations"), {}, Rung::viewer, "chat", 200},
+      {"start a direct conversation", "POST", target("/conversations"), direct_body, Rung::viewer, "chat"},
+      {"read a conversation", "GET", target(in_group), {}, Rung::viewer, "chat", 200},
+      {"read messages", "GET", target(in_group + "/messages"), {}, Rung::viewer, "chat", 200},
+      {"send a message", "POST", target(in_group + "/messages"), json::object{{"content", "Hola"}}, Rung::viewer,
+       "chat", 201},
+      {"edit a message", "PATCH", own_message, json::object{{"content", "Corregido"}}, Rung::viewer, "chat", 200},
+      {"delete a message", "DELETE", own_message, {}, Rung::viewer, "chat", 204},
+      {"pin a message", "POST", message_path + "/pin", {}, Rung::viewer, "chat", 204},
+      {"read the pinned", "GET", target(in_group + "/pinned"), {}, Rung::viewer, "chat", 200},
+      {"unpin a message", "DELETE", message_path + "/pin", {}, Rung::viewer, "chat", 204},
+      {"search", "GET", target(in_group + "/search?q=hola"), {}, Rung::viewer, "chat", 200},
+      {"mark read", "POST", target(in_group + "/read"), {}, Rung::viewer, "chat", 204},
+      {"rename a group", "PATCH", own_group, renamed, Rung::viewer, "chat", 204},
+      {"add a participant", "POST", in_own_group("/participants"),
+       [&](const Attempt& attempt) {
+         const auto newcomer = attempt.rung == Rung::contributor ? Rung::manager : Rung::contributor;
+         return json::serialize(json::object{{"userId", person(newcomer).id}});
+       },
+       Rung::viewer, "chat"},
+      {"change a role", "PATCH", in_own_group("/participants/{user}/role"), json::object{{"role", "moderator"}},
+       Rung::viewer, "chat", 204},
+      {"remove a participant", "POST", in_own_group("/participants/{user}/kick"), {}, Rung::viewer, "chat", 204},
+  });
 }
 
 TEST_P(CommunityConversations, ParticipantsOnlyAndTheFirstFailingRule) {
