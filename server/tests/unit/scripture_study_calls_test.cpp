@@ -20,6 +20,7 @@
 #include "http/message.hpp"
 #include "imported_bible.hpp"
 #include "scripture/marks/routes.hpp"
+#include "scripture/public/verse_search.hpp"
 #include "scripture/routes.hpp"
 #include "scripture/word_search/concordance.hpp"
 #include "scripture/word_search/routes.hpp"
