@@ -5,6 +5,7 @@
 #include "db/database.hpp"
 #include "module/domain_events.hpp"
 #include "seminary/assistant/assistant.hpp"
+#include "storage/files.hpp"
 
 namespace orvanta::seminary {
 
@@ -14,7 +15,9 @@ struct SeminaryContext {
   db::Database& db;
   const app::DomainEvents& events;  // enrolments are announced here
   std::shared_ptr<const Assistant> assistant;
-  std::int64_t monthly_limit;  // assistant uses per organization and month
+  std::int64_t monthly_limit;             // assistant uses per organization and month
+  std::shared_ptr<storage::Files> files;  // lesson videos
+  std::int64_t max_video_bytes;           // one uploaded lesson video
 };
 
 }  // namespace orvanta::seminary
