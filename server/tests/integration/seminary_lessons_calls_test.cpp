@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "checkout_paths.hpp"
 #include "multipart_body.hpp"
 #include "seminary_fixture.hpp"
 
@@ -98,20 +99,7 @@ TEST_P(SeminaryLessons, EveryCallForEveryRole) {
   ASSERT_EQ(upload(video_lesson_, {"video/mp4", mp4_of(60)}).status, 204);
   const std::string progress = target("/lessons/" + video_lesson_ + "/progress");
   const std::string lesson = target(lesson_path(video_lesson_));
-  // Each attempt at a delete gets a lesson or module of its own.
-  const auto fresh_lesson = [&](const testing::Attempt&) {
-    return target(lesson_path(new_lesson(json::object{{"title", "Para borrar"}, {"type", "text"}})));
-  };
-  const auto fresh_module = [&](const testing::Attempt&) {
-    return target("/courses/" + course_ + "/modules/" +
-                  text(data(as("lucia", "POST", "/courses/" + course_ + "/modules",
-                               json::object{{"title", "Para borrar"}, {"sortOrder", 1}}),
-                            201),
-                       "id"));
-  };
   run_authorization_table({
-      {"delete a lesson", "DELETE", fresh_lesson, {}, Rung::contributor, "seminary", 204},
-      {"delete a module", "DELETE", fresh_module, {}, Rung::contributor, "seminary", 204},
       {"read my progress", "GET", progress, {}, Rung::viewer, "seminary", 200},
       {"report my progress", "POST", progress,
        json::serialize(json::object{{"currentTime", 3.5}, {"watchedIntervals", json::array{json::array{0, 3}}}}),
@@ -192,7 +180,8 @@ TEST_P(SeminaryLessons, AQuizLessonIsCompletedByAPassedAttempt) {
   data(as("lucia", "PATCH", "/quizzes/" + quiz_id, json::object{{"timeLimit", nullptr}}));
   json::array right;
   json::array wrong;
-  for (const auto& question : data(as("lucia", "GET", "/quizzes/" + quiz_id)).at("questions").as_array()) {
+  const auto authored = data(as("lucia", "GET", "/quizzes/" + quiz_id));
+  for (const auto& question : authored.at("questions").as_array()) {
     right.push_back(json::object{{"questionId", question.at("id")}, {"answer", question.at("answer")}});
     wrong.push_back(json::object{{"questionId", question.at("id")}, {"answer", "no se"}});
   }
@@ -226,7 +215,7 @@ TEST_P(SeminaryLessons, BadReportsAndOtherOrganizationsLessonsAreRefused) {
            "id");
   const std::string elsewhere = seeded_lesson("La oración", seminary_);
   std::string huge = R"({"currentTime": 1, "watchedIntervals": [)";
-  for (int i = 0; i < 30'000; ++i) huge += (i ? ",[1,2]" : "[1,2]");
+  for (int i = 0; i < 60'000; ++i) huge += (i ? ",[1,2]" : "[1,2]");
   huge += "]}";
   const auto reporting = [&](json::value body) { return [&, body] { return as("mateo", "POST", progress, body); }; };
   expect_refused({
@@ -303,6 +292,8 @@ TEST_P(SeminaryLessons, DeletesTakeEverythingAlongAndStartedContentNeedsAManager
   data(report("mateo", quiz_lesson, 0, json::array{}));
 
   expect_refused({
+      {"a member", [&] { return as("mateo", "DELETE", lesson_path(video_lesson_)); }, 403, ""},
+      {"a viewer", [&] { return as("elena", "DELETE", "/courses/" + course_ + "/modules/" + module_); }, 403, ""},
       {"a contributor, a lesson a learner started", [&] { return as("lucia", "DELETE", lesson_path(quiz_lesson)); },
        409, "Hay estudiantes que ya comenzaron este contenido; pide a un gestor o administrador que lo elimine"},
       {"a contributor, the module of that lesson",

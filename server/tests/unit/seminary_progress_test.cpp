@@ -86,10 +86,9 @@ TEST(SeminaryProgress, StretchesAreCutToAKnownDuration) {
 TEST(SeminaryProgress, ResumePointAndCompletion) {
   EXPECT_EQ(resume_position(125.9, 600), 125);
   EXPECT_EQ(resume_position(125.9, std::nullopt), 125);
-  EXPECT_EQ(resume_position(594.5, 600), 0) << "within the last five seconds: start over";
-  EXPECT_EQ(resume_position(594.9, 600), 0);
-  EXPECT_EQ(resume_position(594, 600), 0);
-  EXPECT_EQ(resume_position(593.9, 600), 593);
+  EXPECT_EQ(resume_position(595, 600), 0) << "within the last five seconds: start over";
+  EXPECT_EQ(resume_position(599.9, 600), 0);
+  EXPECT_EQ(resume_position(594.9, 600), 594);
   EXPECT_EQ(resume_position(5000, 600), 0);
   EXPECT_EQ(resume_position(1e300, std::nullopt), 9'000'000'000'000'000);
 

@@ -110,7 +110,8 @@ std::string intervals_text(const std::vector<Interval>& intervals) {
 
 std::vector<Interval> intervals_of(const std::string& text) {
   std::vector<Interval> intervals;
-  for (const auto& pair : json::parse(text).as_array())
+  const json::value stored = json::parse(text);
+  for (const auto& pair : stored.as_array())
     intervals.push_back({pair.as_array()[0].to_number<std::int64_t>(), pair.as_array()[1].to_number<std::int64_t>()});
   return intervals;
 }
