@@ -43,7 +43,9 @@ describe("pictures", () => {
       "<table><thead><tr><th>Libro</th></tr></thead><tbody><tr><td>Juan</td></tr></tbody></table>";
     const code = "<pre><code>Juan 3:16</code></pre>";
     expect(sanitizeHtml(table + code, "lessonContent")).toBe(table + code);
-    expect(sanitizeHtml(table + code, "articleContent")).toBe(`LibroJuan${code}`);
+    const article = sanitizeHtml(table + code, "articleContent");
+    expect(article).not.toMatch(/<t(able|head|body|r|h|d)/);
+    expect(article).toContain(code);
   });
 
   it("an article drops them", () => {

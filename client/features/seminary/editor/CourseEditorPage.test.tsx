@@ -43,7 +43,7 @@ describe("course editor", { timeout: 30_000 }, () => {
     );
     const { history } = renderApp("/organizations/o1/seminary/new");
     await screen.findByRole("heading", { name: "Nuevo curso" });
-    await userEvent.type(screen.getByLabelText("Titulo"), "Fe y Obras 2");
+    await userEvent.type(screen.getAllByLabelText("Titulo")[0] as HTMLElement, "Fe y Obras 2");
     expect(screen.getByLabelText("Slug (URL)")).toHaveValue("fe-y-obras-2");
 
     await userEvent.click(screen.getByRole("button", { name: "Agregar modulo" }));
@@ -81,7 +81,7 @@ describe("course editor", { timeout: 30_000 }, () => {
     renderApp("/organizations/o1/seminary/fe/edit");
     await screen.findByRole("heading", { name: "Editar curso" });
     expect(screen.getByLabelText("Slug (URL)")).toBeDisabled();
-    await userEvent.clear(screen.getByLabelText("Titulo"));
+    await userEvent.clear(screen.getAllByLabelText("Titulo")[0] as HTMLElement);
     expect(screen.getByLabelText("Slug (URL)")).toHaveValue("fe");
     await userEvent.click(screen.getByRole("button", { name: "Guardar cambios" }));
     expect(await screen.findByText("El titulo es requerido")).toBeInTheDocument();

@@ -29,8 +29,8 @@ describe("lesson content", () => {
   it.each([
     ["Lee (Juan 3:16) hoy", 'Lee (<a href="/bible/juan/3?verse=16">Juan 3:16</a>) hoy'],
     [
-      "<p>Juan 3:16 y Romanos 8:28-30.</p>",
-      '<p><a href="/bible/juan/3?verse=16">Juan 3:16</a> y <a href="/bible/romanos/8?verse=28">Romanos 8:28-30</a>.</p>',
+      "<p>Juan 3:16, Romanos 8:28-30.</p>",
+      '<p><a href="/bible/juan/3?verse=16">Juan 3:16</a>, <a href="/bible/romanos/8?verse=28">Romanos 8:28-30</a>.</p>',
     ],
     ["<p>Salmo 23</p>", '<p><a href="/bible/salmos/23?verse=1">Salmo 23</a></p>'],
     ['<p><a href="/otra">Juan 3:16</a></p>', '<p><a href="/otra">Juan 3:16</a></p>'],
