@@ -5,8 +5,10 @@ import { organizationsFrameRoutes, organizationsSessionRoutes } from "./routes";
 
 export { membersQuery, organizationPath } from "./api";
 export { FeatureGate } from "./FeatureGate";
+export { isFeatureOn } from "./features";
 export { organizationRoute, organizationSessionRoute, organizationWindowRoute } from "./layout";
 export { type OrganizationContextValue, useOrganization } from "./OrganizationContext";
+export { slugFromName } from "./slug";
 export { hasRoleAtLeast, type Member, type Organization } from "./types";
 
 /**

@@ -4,6 +4,8 @@ import { FeatureGate, organizationSessionRoute } from "../organizations";
 // Screens load on first visit, so the sign-in screen's script carries none of them.
 const CoursesPage = lazyRouteComponent(() => import("./courses/CoursesPage"), "CoursesPage");
 const CourseDetailPage = lazyRouteComponent(() => import("./courses/CourseDetailPage"), "CourseDetailPage");
+const CourseEditorPage = lazyRouteComponent(() => import("./editor/CourseEditorPage"), "CourseEditorPage");
+const LessonViewerPage = lazyRouteComponent(() => import("./lessons/LessonViewerPage"), "LessonViewerPage");
 const QuizTakePage = lazyRouteComponent(() => import("./quizzes/QuizTakePage"), "QuizTakePage");
 const QuizEditorPage = lazyRouteComponent(() => import("./quizzes/QuizEditorPage"), "QuizEditorPage");
 const QuizResultsPage = lazyRouteComponent(() => import("./quizzes/QuizResultsPage"), "QuizResultsPage");
@@ -62,6 +64,27 @@ const seminaryAssistantRoute = createRoute({
   },
 });
 
+// A fixed segment: it wins over a course slug.
+const newCourseRoute = createRoute({
+  getParentRoute: () => seminaryGateRoute,
+  path: "seminary/new",
+  remountDeps: ({ params }) => params,
+  component: function NewCourseRoute() {
+    const { orgId } = newCourseRoute.useParams();
+    return <CourseEditorPage orgId={orgId} />;
+  },
+});
+
+const courseEditRoute = createRoute({
+  getParentRoute: () => seminaryGateRoute,
+  path: "seminary/$courseSlug/edit",
+  remountDeps: ({ params }) => params,
+  component: function CourseEditRoute() {
+    const { orgId, courseSlug } = courseEditRoute.useParams();
+    return <CourseEditorPage orgId={orgId} slug={courseSlug} />;
+  },
+});
+
 const courseRoute = createRoute({
   getParentRoute: () => seminaryGateRoute,
   path: "seminary/$courseSlug",
@@ -69,6 +92,16 @@ const courseRoute = createRoute({
   component: function CourseRoute() {
     const { orgId, courseSlug } = courseRoute.useParams();
     return <CourseDetailPage orgId={orgId} slug={courseSlug} />;
+  },
+});
+
+const lessonRoute = createRoute({
+  getParentRoute: () => seminaryGateRoute,
+  path: "seminary/$courseSlug/lessons/$lessonId",
+  remountDeps: ({ params }) => params,
+  component: function LessonRoute() {
+    const { orgId, courseSlug, lessonId } = lessonRoute.useParams();
+    return <LessonViewerPage orgId={orgId} slug={courseSlug} lessonId={lessonId} />;
   },
 });
 
@@ -113,6 +146,15 @@ const assistantRoute = createRoute({
 });
 
 export const seminaryRoutes = [
-  seminaryGateRoute.addChildren([coursesRoute, courseRoute, quizTakeRoute, quizEditRoute, quizResultsRoute]),
+  seminaryGateRoute.addChildren([
+    coursesRoute,
+    newCourseRoute,
+    courseRoute,
+    courseEditRoute,
+    lessonRoute,
+    quizTakeRoute,
+    quizEditRoute,
+    quizResultsRoute,
+  ]),
   assistantGateRoute.addChildren([seminaryAssistantRoute, assistantRoute]),
 ] as const;

@@ -38,6 +38,16 @@ describe("pictures", () => {
     expect(sanitizeHtml('<img src="x.png" onerror="alert(1)">', "lessonContent")).toBe('<img src="x.png">');
   });
 
+  it("a lesson keeps tables and code blocks; an article keeps the code", () => {
+    const table =
+      "<table><thead><tr><th>Libro</th></tr></thead><tbody><tr><td>Juan</td></tr></tbody></table>";
+    const code = "<pre><code>Juan 3:16</code></pre>";
+    expect(sanitizeHtml(table + code, "lessonContent")).toBe(table + code);
+    const article = sanitizeHtml(table + code, "articleContent");
+    expect(article).not.toMatch(/<t(able|head|body|r|h|d)/);
+    expect(article).toContain(code);
+  });
+
   it("an article drops them", () => {
     expect(sanitizeHtml(`<p>Texto</p>${picture}`, "articleContent")).toBe("<p>Texto</p>");
   });

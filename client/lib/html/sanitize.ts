@@ -35,9 +35,10 @@ const TEXT_ATTRIBUTES = ["href", "title"];
 const PROFILES: Record<HtmlProfile, Config> = {
   // An article's or a devotional's body: formatted text and links.
   articleContent: { ALLOWED_TAGS: TEXT_TAGS, ALLOWED_ATTR: TEXT_ATTRIBUTES },
-  // A lesson's content: the same, with pictures (stored on the API server or linked from elsewhere).
+  // A lesson's content: the same, with pictures (stored on the API server or linked from elsewhere)
+  // and tables; code blocks and in-app Bible links are formatted text already.
   lessonContent: {
-    ALLOWED_TAGS: [...TEXT_TAGS, "img", "figure", "figcaption"],
+    ALLOWED_TAGS: [...TEXT_TAGS, "img", "figure", "figcaption", "table", "thead", "tbody", "tr", "th", "td"],
     ALLOWED_ATTR: [...TEXT_ATTRIBUTES, "src", "alt", "width", "height"],
   },
 };

@@ -18,6 +18,7 @@
 #include "checkout_paths.hpp"
 #include "core/clock.hpp"
 #include "http/errors.hpp"
+#include "multipart_body.hpp"
 #include "server_fixture.hpp"
 #include "storage/files.hpp"
 
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSecret = "storage-test-secret-0123456789";
 constexpr const char* kOrganization = "0123456789abcdef0123456789abcdef";
-constexpr const char* kBoundary = "----orvanta-test-boundary";
 constexpr std::int64_t kMiB = 1024 * 1024;
 constexpr const char* kForged = "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
 
@@ -37,20 +37,6 @@ std::string bytes_of(std::size_t size) {
   std::string out(size, '\0');
   for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<char>((i * 131 + i / 7) & 0xff);
   return out;
-}
-
-std::string multipart(const std::vector<std::pair<std::string, std::string>>& fields,
-                      const std::optional<std::pair<std::string, std::string>>& file) {
-  std::string body;
-  for (const auto& [name, value] : fields)
-    body += std::string("--") + kBoundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
-            value + "\r\n";
-  if (file)
-    body +=
-        std::string("--") + kBoundary +
-        "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"clase 1.mp4\"\r\nContent-Type: " + file->first +
-        "\r\n\r\n" + file->second + "\r\n";
-  return body + "--" + kBoundary + "--\r\n";
 }
 
 // A connection the test drives by hand: to send a body in parts, or to stop sending.

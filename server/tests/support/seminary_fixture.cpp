@@ -50,8 +50,10 @@ std::string SeminaryFixture::snapshot() {
   return dump(
       {"SELECT id, title, COALESCE(description, ''), status, slug, CAST(updated_at AS TEXT) FROM courses ORDER BY id",
        "SELECT id, title, CAST(sort_order AS TEXT), CAST(updated_at AS TEXT) FROM course_modules ORDER BY id",
-       "SELECT id, title, COALESCE(content, ''), COALESCE(video_url, ''), CAST(updated_at AS TEXT) "
-       "FROM course_lessons ORDER BY id",
+       "SELECT id, title, COALESCE(content, ''), COALESCE(video_url, ''), COALESCE(video_key, ''), "
+       "CAST(updated_at AS TEXT) FROM course_lessons ORDER BY id",
+       "SELECT lesson_id, user_id, CAST(last_position AS TEXT), watched_intervals, "
+       "CAST(COALESCE(completed_at, 0) AS TEXT) FROM lesson_progress ORDER BY lesson_id, user_id",
        "SELECT id, course_id, user_id FROM course_enrollments ORDER BY id",
        "SELECT id, title, status, CAST(passing_score AS TEXT), CAST(updated_at AS TEXT) FROM quizzes ORDER BY id",
        "SELECT id, question, answer, options, CAST(points AS TEXT) FROM quiz_questions ORDER BY id",

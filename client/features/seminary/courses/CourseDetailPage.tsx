@@ -8,7 +8,6 @@ import { type CoursePageData, coursePageQuery, useEnroll } from "./api";
 import { isCourseAuthor } from "./course-list";
 import { LessonLink } from "./LessonLink";
 import type { Course } from "./types";
-import { courseEditPath } from "./unrouted-paths";
 
 function PageError({ text }: { text: string }) {
   return (
@@ -88,7 +87,11 @@ function CourseView({ orgId, slug, page }: { orgId: string; slug: string; page: 
           </div>
           <div className="flex items-center gap-2">
             {author && (
-              <Link to={courseEditPath(orgId, slug)} className={buttonClassName("secondary")}>
+              <Link
+                to="/organizations/$orgId/seminary/$courseSlug/edit"
+                params={{ orgId, courseSlug: slug }}
+                className={buttonClassName("secondary")}
+              >
                 Editar
               </Link>
             )}

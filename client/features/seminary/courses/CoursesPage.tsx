@@ -7,7 +7,6 @@ import { useOrganization } from "../../organizations";
 import { type CourseList, coursesQuery } from "./api";
 import { CourseCard } from "./CourseCard";
 import { type CourseTab, emptyCoursesText, filterCourses, isCourseAuthor } from "./course-list";
-import { newCoursePath } from "./unrouted-paths";
 
 const TABS: readonly CourseTab[] = ["all", "mine"];
 
@@ -63,7 +62,7 @@ export function CoursesPage({ orgId }: { orgId: string }) {
       <div className="flex flex-wrap items-center justify-between gap-3">
         <h1 className="text-2xl font-semibold text-stone-900">Cursos</h1>
         {author && (
-          <Link to={newCoursePath(orgId)} className={buttonClassName()}>
+          <Link to="/organizations/$orgId/seminary/new" params={{ orgId }} className={buttonClassName()}>
             Crear curso
           </Link>
         )}

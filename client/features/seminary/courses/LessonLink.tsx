@@ -1,7 +1,6 @@
 import { Link } from "@tanstack/react-router";
 import { Icon, type IconName } from "../../../ui";
 import type { Lesson } from "./types";
-import { lessonPath } from "./unrouted-paths";
 
 function lessonIcon(type: string): IconName {
   if (type === "video") return "play";
@@ -21,7 +20,8 @@ interface LessonLinkProps {
 export function LessonLink({ orgId, slug, lesson, compact = false }: LessonLinkProps) {
   return (
     <Link
-      to={lessonPath(orgId, slug, lesson.id)}
+      to="/organizations/$orgId/seminary/$courseSlug/lessons/$lessonId"
+      params={{ orgId, courseSlug: slug, lessonId: lesson.id }}
       className={`flex items-center rounded-lg text-stone-700 hover:bg-stone-100 hover:text-stone-900 focus-visible:outline-2 focus-visible:outline-amber-600 ${
         compact ? "gap-2 px-2 py-1 text-sm" : "gap-3 px-3 py-2"
       }`}

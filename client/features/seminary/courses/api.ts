@@ -40,7 +40,7 @@ async function fetchCourses(api: ApiClient, orgId: string, list: CourseList): Pr
   return parseAnswer(coursesAnswer, await api.get(`${coursesPath(orgId)}${LIST_QUERY[list]}`)).data;
 }
 
-async function fetchCourse(api: ApiClient, orgId: string, courseId: string): Promise<Course> {
+export async function fetchCourse(api: ApiClient, orgId: string, courseId: string): Promise<Course> {
   return parseAnswer(courseAnswer, await api.get(coursePath(orgId, courseId))).data;
 }
 

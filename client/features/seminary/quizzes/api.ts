@@ -38,14 +38,17 @@ export function quizQuery(api: ApiClient, orgId: string, quizId: string) {
 }
 
 /** The quizzes of a lesson; the first is the lesson's quiz. */
+export async function fetchLessonQuizzes(api: ApiClient, orgId: string, lessonId: string) {
+  return parseAnswer(
+    lessonQuizzesAnswer,
+    await api.get(`${organizationPath(orgId)}/quizzes?lessonId=${encodeURIComponent(lessonId)}`),
+  ).data;
+}
+
 export function lessonQuizzesQuery(api: ApiClient, orgId: string, lessonId: string) {
   return queryOptions({
     queryKey: quizKeys.lessonQuizzes(orgId, lessonId),
-    queryFn: async () =>
-      parseAnswer(
-        lessonQuizzesAnswer,
-        await api.get(`${organizationPath(orgId)}/quizzes?lessonId=${encodeURIComponent(lessonId)}`),
-      ).data,
+    queryFn: () => fetchLessonQuizzes(api, orgId, lessonId),
     ...loadAfreshOnEveryOpening,
   });
 }

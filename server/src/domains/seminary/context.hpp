@@ -6,6 +6,7 @@
 #include "db/database.hpp"
 #include "module/domain_events.hpp"
 #include "seminary/assistant/assistant.hpp"
+#include "storage/files.hpp"
 
 namespace orvanta::seminary {
 
@@ -19,6 +20,8 @@ struct SeminaryContext {
   std::int64_t server_monthly_limit;  // … and on the whole server
   // Caps the calls in flight to another server's assistant; none for one that works here.
   std::shared_ptr<CallSlots> provider_calls;
+  std::shared_ptr<storage::Files> files;  // lesson videos
+  std::int64_t max_video_bytes;           // one uploaded lesson video
 };
 
 }  // namespace orvanta::seminary

@@ -1,9 +1,12 @@
 #include "seminary/module.hpp"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "core/address.hpp"
+#include "core/clock.hpp"
 #include "core/log.hpp"
 #include "seminary/assistant/offline_assistant.hpp"
 #include "seminary/assistant/openai_assistant.hpp"
@@ -12,8 +15,14 @@
 #include "seminary/courses/lesson_index.hpp"
 #include "seminary/courses/routes.hpp"
 #include "seminary/demo.hpp"
+#include "seminary/progress/routes.hpp"
 #include "seminary/quizzes/routes.hpp"
 #include "seminary/settings.hpp"
+#include "seminary/video/rendition.hpp"
+#include "seminary/video/routes.hpp"
+#include "seminary/video/store.hpp"
+#include "storage/files.hpp"
+#include "storage/settings.hpp"
 
 namespace orvanta::seminary {
 namespace {
@@ -173,6 +182,34 @@ CREATE TABLE ai_server_usage (
 
 std::string schema(db::Backend backend) { return kSchema + lesson_index_sql(backend); }
 
+// A stored video is kept apart from the address an author types, so updating the lesson never
+// unbinds it; a learner's progress keeps the union of what the player reported.
+const char* const kLessonVideosAndProgress = R"sql(
+ALTER TABLE course_lessons ADD COLUMN video_key TEXT;
+ALTER TABLE course_lessons ADD COLUMN video_playlist TEXT;
+ALTER TABLE lesson_progress ADD COLUMN last_position BIGINT NOT NULL DEFAULT 0;
+ALTER TABLE lesson_progress ADD COLUMN watched_intervals TEXT NOT NULL DEFAULT '[]';
+ALTER TABLE lesson_progress ADD COLUMN watched_seconds BIGINT NOT NULL DEFAULT 0;
+)sql";
+
+// `orvanta-server lesson-video LESSON_ID PATH`: a video made elsewhere (an MP4 file or the folder
+// of an HLS rendition) becomes the lesson's, as an upload would.
+app::Command lesson_video_command() {
+  return {"lesson-video", {"LESSON_ID", "PATH"}, [](app::CommandContext& c, const std::vector<std::string>& arguments) {
+            const auto& lesson_id = arguments[0];
+            const auto lesson = c.db.read([&](db::Session& s) { return lesson_video(s, lesson_id); });
+            if (!lesson) throw std::invalid_argument("no existe la lección " + lesson_id);
+            storage::Files files(c.db, storage::read_storage_settings(c.config.settings, c.config.data_dir),
+                                 [] { return std::string(); });
+            const auto rendition = inspect_rendition(arguments[1]);
+            const auto key = files.store_path(lesson->organization_id, kLessonVideoPrefix, arguments[1]);
+            c.db.transaction([&](db::Session& s) {
+              attach_video(s, files, lesson_id, {key, rendition.playlist}, rendition.duration, system_now_ms());
+            });
+            c.out << key << '\n';
+          }};
+}
+
 std::shared_ptr<const Assistant> assistant_of(const AssistantSettings& settings) {
   if (!settings.service) {
     log::line("seminary: the AI assistant works offline, from the lessons and the Bible");
@@ -189,19 +226,26 @@ app::Module module() {
   return {
       "seminary",
       {{"seminary/001-courses", schema(db::Backend::sqlite), schema(db::Backend::postgres)},
-       {"seminary/002-server-usage", kServerUsage, kServerUsage}},
+       {"seminary/002-server-usage", kServerUsage, kServerUsage},
+       {"seminary/003-lesson-videos-and-progress", kLessonVideosAndProgress, kLessonVideosAndProgress}},
       [](http::Router& router, app::Services& services) {
         const auto settings = read_assistant_settings(services.config.settings);
+        const auto max_video_bytes =
+            read_max_video_bytes(services.config.settings, services.files->settings().max_upload);
         const auto seminary = std::make_shared<const SeminaryContext>(SeminaryContext{
             services.db, services.events, assistant_of(settings), settings.monthly_limit, settings.server_monthly_limit,
             settings.service ? std::make_shared<CallSlots>(static_cast<std::size_t>(settings.concurrent_calls),
                                                            static_cast<std::size_t>(settings.concurrent_calls_per_user))
-                             : nullptr});
+                             : nullptr,
+            services.files, max_video_bytes});
         add_course_routes(router, seminary);
+        add_progress_routes(router, seminary);
+        add_video_routes(router, seminary);
         add_quiz_routes(router, seminary);
         add_assistant_routes(router, seminary);
       },
       seed_demo_course,
+      {lesson_video_command()},
   };
 }
 

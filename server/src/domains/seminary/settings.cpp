@@ -1,5 +1,7 @@
 #include "seminary/settings.hpp"
 
+#include <algorithm>
+
 #include "core/address.hpp"
 
 namespace orvanta::seminary {
@@ -25,6 +27,13 @@ AssistantSettings read_assistant_settings(const Settings& settings) {
       std::chrono::milliseconds(settings.number("ORVANTA_AI_TIMEOUT_MS", service.timeout.count(), 100, 600'000));
   assistant.service = std::move(service);
   return assistant;
+}
+
+std::int64_t read_max_video_bytes(const Settings& settings, std::int64_t storage_max_upload) {
+  constexpr std::int64_t kMegabyte = 1024 * 1024;
+  const std::int64_t ceiling = std::max<std::int64_t>(1, storage_max_upload / kMegabyte);
+  return settings.number("ORVANTA_SEMINARY_MAX_VIDEO_MB", std::min<std::int64_t>(2048, ceiling), 1, ceiling) *
+         kMegabyte;
 }
 
 }  // namespace orvanta::seminary

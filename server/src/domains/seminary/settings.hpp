@@ -26,4 +26,8 @@ struct AssistantSettings {
 // https://, plain http:// only towards this machine.
 AssistantSettings read_assistant_settings(const Settings& settings);
 
+// ORVANTA_SEMINARY_MAX_VIDEO_MB: the largest lesson video an author may upload, in megabytes
+// (1 … the storage's own limit; default 2048, or that limit when it is lower).
+std::int64_t read_max_video_bytes(const Settings& settings, std::int64_t storage_max_upload);
+
 }  // namespace orvanta::seminary

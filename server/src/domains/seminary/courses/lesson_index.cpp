@@ -26,11 +26,15 @@ std::string lesson_index_sql(db::Backend backend) {
          search::index_table_sql(backend, kPassageIndexTable, {{"lesson_id", "TEXT"}, {"position", "INTEGER"}});
 }
 
-void index_lesson(db::Session& s, const std::string& lesson_id, std::string_view title, std::string_view content) {
+void unindex_lesson(db::Session& s, const std::string& lesson_id) {
   // The index table has no foreign key (an FTS5 table cannot): its rows go with the passages here.
   // On SQLite this scans the index, which a lesson's save can afford.
   s.execute(concat({"DELETE FROM ", kIndex, " WHERE lesson_id = $1"}), {lesson_id});
   s.execute("DELETE FROM lesson_passages WHERE lesson_id = $1", {lesson_id});
+}
+
+void index_lesson(db::Session& s, const std::string& lesson_id, std::string_view title, std::string_view content) {
+  unindex_lesson(s, lesson_id);
   const std::string insert_words = concat({"INSERT INTO ", kIndex, " (lesson_id, position, words) VALUES ($1, $2, ",
                                            search::words_value_sql(s.backend(), 3), ")"});
   std::int64_t position = 0;

@@ -19,6 +19,9 @@ std::string lesson_index_sql(db::Backend backend);
 // Replaces the lesson's passages; call it in the transaction that writes the lesson.
 void index_lesson(db::Session& s, const std::string& lesson_id, std::string_view title, std::string_view content);
 
+// Removes the lesson's passages before the lesson itself is deleted.
+void unindex_lesson(db::Session& s, const std::string& lesson_id);
+
 struct PassageHit {
   std::string lesson_id;
   std::string lesson_title;

@@ -13,6 +13,7 @@
 #include "seminary/courses/store.hpp"
 #include "seminary/courses/wire.hpp"
 #include "seminary/public/events.hpp"
+#include "seminary/video/store.hpp"
 
 namespace orvanta::seminary {
 namespace {
@@ -52,6 +53,18 @@ LessonFields lesson_fields(const http::JsonFields& body) {
 // The organization's course named by the path (whatever its status: authors write them all).
 void require_course(db::Session& s, const std::string& organization_id, const std::string& course_id) {
   if (!course_status(s, organization_id, course_id)) throw HttpError(404, text::course_not_found);
+}
+
+// A contributor deletes only what no learner has started; managers and admins anything.
+void require_deletable(const http::Context& c, bool started) {
+  if (started && !organizations::at_least(organizations::access(c).role, Role::manager))
+    throw HttpError(409, text::started_content);
+}
+
+// What goes with a lesson besides its rows: its stored video and its passages in the search.
+void let_go_of_lesson(db::Session& s, storage::Files& files, const std::string& lesson_id) {
+  if (const auto video = lesson_video(s, lesson_id); video && video->stored) files.release(s, video->stored->key);
+  unindex_lesson(s, lesson_id);
 }
 
 void index(db::Session& s, const std::string& lesson_id, const LessonFields& fields) {
@@ -229,6 +242,38 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
         return http::data_response(lesson_json(lesson));
       },
       lesson_writer);
+
+  router.add(
+      "DELETE", "/api/organizations/{orgId}/courses/{courseId}/modules/{moduleId}",
+      [seminary](http::Context& c) {
+        seminary->db.transaction([&](db::Session& s) {
+          const std::string course_id = c.params.text("courseId");
+          const std::string module_id = c.params.text("moduleId");
+          require_course(s, organizations::access(c).organization_id, course_id);
+          if (!module_in_course(s, module_id, course_id)) throw HttpError(404, text::module_not_found);
+          require_deletable(c, module_started(s, module_id, c.user().user_id));
+          for (const auto& lesson_id : module_lesson_ids(s, module_id))
+            let_go_of_lesson(s, *seminary->files, lesson_id);
+          delete_module(s, module_id);
+        });
+        return http::no_content();
+      },
+      author);
+
+  router.add(
+      "DELETE", "/api/organizations/{orgId}/courses/{courseId}/lessons/{lessonId}",
+      [seminary](http::Context& c) {
+        seminary->db.transaction([&](db::Session& s) {
+          const std::string lesson_id = c.params.text("lessonId");
+          const auto found = find_lesson(s, organizations::access(c).organization_id, lesson_id);
+          if (!found || found->course_id != c.params.text("courseId")) throw HttpError(404, text::lesson_not_found);
+          require_deletable(c, lesson_started(s, lesson_id, c.user().user_id));
+          let_go_of_lesson(s, *seminary->files, lesson_id);
+          delete_lesson(s, lesson_id);
+        });
+        return http::no_content();
+      },
+      author);
 
   router.add(
       "GET", "/api/organizations/{orgId}/courses/{courseId}/enrollment",

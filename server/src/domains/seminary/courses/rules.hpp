@@ -63,6 +63,8 @@ inline constexpr const char* module_not_found = "Modulo no encontrado";
 inline constexpr const char* lesson_not_found = "Leccion no encontrada";
 inline constexpr const char* slug_taken = "Ya existe un curso con ese slug en esta organizacion";
 inline constexpr const char* enrol_unpublished = "Solo puedes matricularte en cursos publicados";
+inline constexpr const char* started_content =
+    "Hay estudiantes que ya comenzaron este contenido; pide a un gestor o administrador que lo elimine";
 inline constexpr const char* bad_filter = "Los filtros validos son enrolled=true e instructor=me";
 }  // namespace text
 

@@ -51,12 +51,12 @@ CourseSummary summary_of(const db::Row& row, bool with_progress) {
 // The columns lesson_of() reads, of the lessons table under the alias `l`.
 constexpr const char* kSelectLesson =
     "SELECT l.id, l.course_id, l.module_id, l.title, l.description, l.type, l.content, l.video_provider, l.video_url, "
-    "l.video_duration, l.sort_order";
+    "l.video_duration, l.sort_order, CASE WHEN l.video_key IS NULL THEN 0 ELSE 1 END";
 
 Lesson lesson_of(const db::Row& row) {
-  return {row.text(0),    row.text(1),          row.text(2),          row.text(3),          row.optional_text(4),
-          row.text(5),    row.optional_text(6), row.optional_text(7), row.optional_text(8), row.optional_integer(9),
-          row.integer(10)};
+  return {row.text(0),     row.text(1),          row.text(2),          row.text(3),          row.optional_text(4),
+          row.text(5),     row.optional_text(6), row.optional_text(7), row.optional_text(8), row.optional_integer(9),
+          row.integer(10), row.integer(11) == 1};
 }
 
 }  // namespace
@@ -212,6 +212,45 @@ void update_lesson(db::Session& s, const std::string& lesson_id, const LessonFie
       "video_url = $7, sort_order = $8, updated_at = $9 WHERE id = $1",
       {lesson_id, fields.title, db::nullable(fields.description), fields.type, db::nullable(fields.content),
        db::nullable(fields.video_provider), db::nullable(fields.video_url), fields.sort_order, now});
+}
+
+namespace {
+
+// Progress records and quiz attempts of others than `$2` on the lessons the condition names.
+bool started(db::Session& s, const std::string& lessons_condition, const std::string& id, const std::string& author) {
+  return s.execute(concat({"SELECT (SELECT COUNT(*) FROM lesson_progress WHERE user_id <> $2 AND lesson_id IN (",
+                           lessons_condition,
+                           ")) + (SELECT COUNT(*) FROM quiz_attempts a JOIN quizzes q ON q.id = a.quiz_id "
+                           "WHERE (a.user_id IS NULL OR a.user_id <> $2) AND q.lesson_id IN (",
+                           lessons_condition, "))"}),
+                   {id, author})
+             .one()
+             .integer(0) > 0;
+}
+
+}  // namespace
+
+bool lesson_started(db::Session& s, const std::string& lesson_id, const std::string& author) {
+  return started(s, "SELECT id FROM course_lessons WHERE id = $1", lesson_id, author);
+}
+
+bool module_started(db::Session& s, const std::string& module_id, const std::string& author) {
+  return started(s, "SELECT id FROM course_lessons WHERE module_id = $1", module_id, author);
+}
+
+std::vector<std::string> module_lesson_ids(db::Session& s, const std::string& module_id) {
+  std::vector<std::string> ids;
+  for (const auto& row : s.execute("SELECT id FROM course_lessons WHERE module_id = $1", {module_id}).rows)
+    ids.push_back(row.text(0));
+  return ids;
+}
+
+void delete_lesson(db::Session& s, const std::string& lesson_id) {
+  s.execute("DELETE FROM course_lessons WHERE id = $1", {lesson_id});
+}
+
+void delete_module(db::Session& s, const std::string& module_id) {
+  s.execute("DELETE FROM course_modules WHERE id = $1", {module_id});
 }
 
 std::vector<Lesson> course_lessons(db::Session& s, const std::string& course_id) {

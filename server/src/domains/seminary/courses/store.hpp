@@ -53,6 +53,7 @@ struct Lesson {
   std::optional<std::string> video_url;
   std::optional<std::int64_t> video_duration;
   std::int64_t sort_order;
+  bool video_stored = false;  // a video file is bound to the lesson
 };
 
 struct CourseModule {
@@ -124,6 +125,16 @@ std::optional<Lesson> find_lesson(db::Session& s, const std::string& organizatio
 std::string insert_lesson(db::Session& s, const std::string& course_id, const std::string& module_id,
                           const LessonFields& fields, std::int64_t now);
 void update_lesson(db::Session& s, const std::string& lesson_id, const LessonFields& fields, std::int64_t now);
+// Whether anyone but `author` has started the lesson, or a lesson of the module: a progress
+// record or a quiz attempt.
+bool lesson_started(db::Session& s, const std::string& lesson_id, const std::string& author);
+bool module_started(db::Session& s, const std::string& module_id, const std::string& author);
+// The ids of the module's lessons.
+std::vector<std::string> module_lesson_ids(db::Session& s, const std::string& module_id);
+// Deletes the record; its lessons, quizzes, attempts and progress go with it (the caller releases
+// stored videos and the lesson search first).
+void delete_lesson(db::Session& s, const std::string& lesson_id);
+void delete_module(db::Session& s, const std::string& module_id);
 // Every lesson of a course in display order.
 std::vector<Lesson> course_lessons(db::Session& s, const std::string& course_id);
 std::string course_title(db::Session& s, const std::string& course_id);

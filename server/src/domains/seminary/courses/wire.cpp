@@ -42,7 +42,12 @@ json::object lesson_json(const Lesson& lesson) {
   put_optional(object, "description", lesson.description);
   put_optional(object, "content", lesson.content);
   put_optional(object, "videoProvider", lesson.video_provider);
-  put_optional(object, "videoUrl", lesson.video_url);
+  // A stored video's address is signed per viewing (the video-url call); the lesson says only
+  // that there is one, so the editor can tell.
+  if (lesson.video_stored && lesson.video_provider != "youtube")
+    object["videoUrl"] = kStoredVideoMarker;
+  else
+    put_optional(object, "videoUrl", lesson.video_url);
   if (lesson.video_duration) object["videoDuration"] = *lesson.video_duration;
   return object;
 }

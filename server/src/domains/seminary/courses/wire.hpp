@@ -7,6 +7,9 @@
 // are left out when absent.
 namespace orvanta::seminary {
 
+// What a lesson's `videoUrl` says once a video file is bound to it.
+inline constexpr const char* kStoredVideoMarker = "stored:video";
+
 boost::json::object course_summary_json(const CourseSummary& course);
 boost::json::object course_json(const Course& course);
 boost::json::object module_json(const CourseModule& module);

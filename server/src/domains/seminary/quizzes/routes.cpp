@@ -10,6 +10,7 @@
 #include "organizations/public/scope.hpp"
 #include "seminary/courses/routes.hpp"
 #include "seminary/courses/store.hpp"
+#include "seminary/progress/store.hpp"
 #include "seminary/quizzes/rules.hpp"
 #include "seminary/quizzes/scoring.hpp"
 #include "seminary/quizzes/store.hpp"
@@ -260,6 +261,7 @@ void add_quiz_routes(http::Router& router, const std::shared_ptr<const SeminaryC
             for (auto& answer : score.answers) answer.correct = false;
           }
           const auto id = insert_attempt(s, {quiz.id, user_id, late, started, now, score});
+          if (score.passed) complete_lesson(s, quiz.lesson_id, user_id, now);
           return Submission{id, std::move(score), late};
         });
         // Refused once the expired attempt is committed.
