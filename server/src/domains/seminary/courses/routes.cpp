@@ -63,7 +63,8 @@ void require_deletable(const http::Context& c, bool started) {
 
 // What goes with a lesson besides its rows: its stored video and its passages in the search.
 void let_go_of_lesson(db::Session& s, storage::Files& files, const std::string& lesson_id) {
-  if (const auto video = lesson_video(s, lesson_id); video && video->stored) files.release(s, video->stored->key);
+  if (const auto video = lesson_video(s, lesson_id); video && video->stored)
+    files.release(s, video->organization_id, video->stored->key);
   unindex_lesson(s, lesson_id);
 }
 

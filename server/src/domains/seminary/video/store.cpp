@@ -17,7 +17,8 @@ std::optional<LessonVideo> lesson_video(db::Session& s, const std::string& lesso
 void attach_video(db::Session& s, storage::Files& files, const std::string& lesson_id, const StoredVideo& video,
                   std::optional<std::int64_t> duration, std::int64_t now) {
   const auto previous = lesson_video(s, lesson_id);
-  if (previous && previous->stored && previous->stored->key != video.key) files.release(s, previous->stored->key);
+  if (previous && previous->stored && previous->stored->key != video.key)
+    files.release(s, previous->organization_id, previous->stored->key);
   s.execute(
       "UPDATE course_lessons SET video_key = $2, video_playlist = $3, video_duration = $4, video_provider = 'spaces', "
       "updated_at = $5 WHERE id = $1",
