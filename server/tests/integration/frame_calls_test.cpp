@@ -136,7 +136,7 @@ TEST_P(FrameCalls, AuthorizationAndAnswers) {
       {"conversations where chat is off", "GET", seminary_conversations, ana, {}, 403},
       {"conversations of an unknown organization", "GET", "/api/organizations/nada/conversations", ana, {}, 404},
       {"conversations signed out", "GET", church_conversations, nobody, {}, 401},
-      {"message by a non-participant member", "POST", group_messages, elena, hello, 403},
+      {"message by a non-participant member", "POST", group_messages, elena, hello, 404},  // hidden from them
       {"message by a non-member", "POST", direct_messages, staff, hello, 404},
       {"message signed out", "POST", direct_messages, nobody, hello, 401},
       {"message where chat is off", "POST", direct_through_seminary, ana, hello, 403},

@@ -47,9 +47,9 @@ TEST_P(BehindProxy, AnAccountTriedFromManyAddressesIsSlowedNotClosed) {
   register_user("luis@example.com");
   for (int i = 0; i < 20; ++i)
     EXPECT_EQ(sign_in(port(), "luis@example.com", "incorrecta", "198.51.100." + std::to_string(i)).status, 401);
-  // One attempt at a time: the owner's gets through, one right after it waits.
+  // One attempt at a time: the owner's gets through, a stranger's right after it waits.
   EXPECT_EQ(sign_in(port(), "luis@example.com", kPassword, "203.0.113.5").status, 200);
-  EXPECT_EQ(sign_in(port(), "luis@example.com", kPassword, "203.0.113.5").status, 429);
+  EXPECT_EQ(sign_in(port(), "luis@example.com", kPassword, "198.51.100.99").status, 429);
 }
 
 // The audit trail names the caller's address as the limits and the access log see it: the one
