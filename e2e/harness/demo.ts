@@ -1,4 +1,5 @@
 import { spawn } from "node:child_process";
+import type { Page } from "playwright-core";
 import { vi } from "vitest";
 import { serverBinary } from "./paths";
 import type { RunningServer } from "./server";
@@ -7,6 +8,27 @@ import type { RunningServer } from "./server";
 export const DEMO_PASSWORD = "demo-frame-2026";
 export const ANA = "ana@demo.orvanta.test";
 export const CARLOS = "carlos@demo.orvanta.test";
+
+/**
+ * Signs in through the login form and waits for the dashboard; with `orgId`, that organization
+ * becomes the current one, as the selector would make it.
+ */
+export async function signInThroughForm(
+  page: Page,
+  base: string,
+  email: string,
+  options: { password?: string; orgId?: string } = {},
+): Promise<void> {
+  await page.goto(`${base}/login`);
+  await page.getByLabel("Correo electrónico", { exact: true }).fill(email);
+  await page.getByLabel("Contraseña", { exact: true }).fill(options.password ?? DEMO_PASSWORD);
+  await page.getByRole("button", { name: "Iniciar sesión" }).click();
+  await page.waitForURL("**/dashboard");
+  if (options.orgId) {
+    await page.evaluate((id) => window.localStorage.setItem("orvanta_current_org_id", id), options.orgId);
+    await page.reload();
+  }
+}
 
 /** Runs the server's demo seed into the data folder (or database) of a running server. */
 export async function seedDemo(server: RunningServer, env: Record<string, string> = {}): Promise<void> {

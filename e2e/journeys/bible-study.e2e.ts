@@ -1,6 +1,6 @@
 import type { Browser, Page } from "playwright-core";
 import { expectAccessible } from "../harness/accessibility";
-import { ANA, bibleImported, CARLOS, DEMO_PASSWORD, seedDemo } from "../harness/demo";
+import { ANA, bibleImported, CARLOS, seedDemo, signInThroughForm } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
 import type { RunningServer } from "../harness/server";
 
@@ -11,14 +11,6 @@ const YELLOW_TINT = "oklch(0.973 0.071 103.193)";
 
 const readingText = (page: Page) => page.getByRole("region", { name: "Texto del capítulo" });
 const verse = (page: Page, n: number) => readingText(page).locator(`[data-verse="${n}"]`);
-
-async function signIn(page: Page, server: RunningServer, email: string) {
-  await page.goto(`${server.url}/login`);
-  await page.getByLabel("Correo electrónico", { exact: true }).fill(email);
-  await page.getByLabel("Contraseña", { exact: true }).fill(DEMO_PASSWORD);
-  await page.getByRole("button", { name: "Iniciar sesión" }).click();
-  await page.waitForURL("**/dashboard");
-}
 
 async function readerPage(browser: Browser) {
   const context = await browser.newContext({ locale: "es-MX" });
@@ -43,7 +35,7 @@ test(
   async ({ server, page, browser }) => {
     await bibleImported(server);
     await seedDemo(server);
-    await signIn(page, server, ANA);
+    await signInThroughForm(page, server.url, ANA);
     await openChapter(page, server);
 
     await verse(page, 16).click();
@@ -73,7 +65,7 @@ test(
     // Another reader's chapter carries none of it.
     const other = await readerPage(browser);
     try {
-      await signIn(other.page, server, CARLOS);
+      await signInThroughForm(other.page, server.url, CARLOS);
       await openChapter(other.page, server);
       await verse(other.page, 16).click();
       await other.page.getByRole("dialog", { name: "Acciones para versículo 16" }).waitFor();
@@ -103,7 +95,7 @@ test(
   async ({ server, page }) => {
     await bibleImported(server);
     await seedDemo(server);
-    await signIn(page, server, ANA);
+    await signInThroughForm(page, server.url, ANA);
     await page.goto(`${server.url}/bible`);
     await page.getByRole("navigation", { name: "Biblia" }).getByRole("link", { name: "Colecciones" }).click();
     await page.getByRole("heading", { name: "Mis colecciones" }).waitFor();

@@ -1,20 +1,12 @@
 import type { Page } from "playwright-core";
 import { vi } from "vitest";
 import { expectAccessible, expectAccessibleInEveryAppearance } from "../harness/accessibility";
-import { DEMO_PASSWORD as PASSWORD, seedDemo } from "../harness/demo";
+import { seedDemo, signInThroughForm } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
 
 const ANA = "ana@demo.orvanta.test";
 const CARLOS = "carlos@demo.orvanta.test";
 const LUCIA = "lucia@demo.orvanta.test";
-
-async function signIn(page: Page, base: string, email: string) {
-  await page.goto(`${base}/login`);
-  await page.getByLabel("Correo electrónico", { exact: true }).fill(email);
-  await page.getByLabel("Contraseña", { exact: true }).fill(PASSWORD);
-  await page.getByRole("button", { name: "Iniciar sesión" }).click();
-  await page.waitForURL("**/dashboard");
-}
 
 const nav = (page: Page) => page.getByRole("navigation", { name: "Navegación principal" });
 const chatLink = (page: Page) => nav(page).getByRole("link", { name: /^Chat/ });
@@ -54,8 +46,8 @@ test("two members chat live: badge, typing, reply, edit, delete, pins and search
   const other = await browser.newContext({ locale: "es-MX" });
   const carlos = await other.newPage();
   try {
-    await signIn(ana, server.url, ANA);
-    await signIn(carlos, server.url, CARLOS);
+    await signInThroughForm(ana, server.url, ANA);
+    await signInThroughForm(carlos, server.url, CARLOS);
     await until(async () => expect(await chatLink(ana).textContent()).toBe("Chat4"));
 
     await openChat(carlos);
@@ -135,8 +127,8 @@ test("a group is made, renamed and run live; the member removed loses it", async
   const other = await browser.newContext({ locale: "es-MX" });
   const lucia = await other.newPage();
   try {
-    await signIn(ana, server.url, ANA);
-    await signIn(lucia, server.url, LUCIA);
+    await signInThroughForm(ana, server.url, ANA);
+    await signInThroughForm(lucia, server.url, LUCIA);
     await openChat(ana);
     await openChat(lucia);
 
@@ -186,7 +178,7 @@ test("a group is made, renamed and run live; the member removed loses it", async
 
 test("groups: create one, another joins, check in and post", async ({ server, browser, page: ana }) => {
   await seedDemo(server);
-  await signIn(ana, server.url, ANA);
+  await signInThroughForm(ana, server.url, ANA);
   await ana.goto(`${server.url}/groups`);
   await ana.getByRole("heading", { name: "Mis grupos" }).waitFor();
   await expectAccessibleInEveryAppearance(ana, "Grupos", () =>
@@ -206,7 +198,7 @@ test("groups: create one, another joins, check in and post", async ({ server, br
   const other = await browser.newContext({ locale: "es-MX" });
   const lucia = await other.newPage();
   try {
-    await signIn(lucia, server.url, LUCIA);
+    await signInThroughForm(lucia, server.url, LUCIA);
     await lucia.goto(`${server.url}/groups`);
     const card = lucia.getByRole("listitem").filter({ hasText: "Matrimonios con propósito" });
     await card.getByRole("button", { name: "Unirse al grupo" }).click();

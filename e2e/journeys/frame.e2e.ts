@@ -5,7 +5,7 @@ import { join } from "node:path";
 import type { Locator, Page } from "playwright-core";
 import { vi } from "vitest";
 import { expectAccessible, expectAccessibleInEveryAppearance } from "../harness/accessibility";
-import { DEMO_PASSWORD as PASSWORD, seedDemo } from "../harness/demo";
+import { DEMO_PASSWORD as PASSWORD, seedDemo, signInThroughForm } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
 import { startServer } from "../harness/server";
 
@@ -60,14 +60,6 @@ async function carlosWritesToAna(base: string, text: string) {
   expect(answer.status).toBe(201);
 }
 
-async function signIn(page: Page, base: string, email: string) {
-  await page.goto(`${base}/login`);
-  await page.getByLabel("Correo electrónico", { exact: true }).fill(email);
-  await page.getByLabel("Contraseña", { exact: true }).fill(PASSWORD);
-  await page.getByRole("button", { name: "Iniciar sesión" }).click();
-  await page.waitForURL("**/dashboard");
-}
-
 const nav = (page: Page) => page.getByRole("navigation", { name: "Navegación principal" });
 const chatLink = (page: Page) => nav(page).getByRole("link", { name: /^Chat/ });
 const selector = (page: Page) =>
@@ -98,7 +90,7 @@ test("the sidebar follows the current organization, and switching survives a rel
   page,
 }) => {
   await seedDemo(server);
-  await signIn(page, server.url, ANA);
+  await signInThroughForm(page, server.url, ANA);
 
   for (const section of ["Seminario", "Multimedia", "Personas", "Administración"]) {
     await nav(page).getByRole("button", { name: section }).waitFor();
@@ -145,7 +137,7 @@ test("the sidebar collapses to icons, remembers it, and unknown paths show the n
   page,
 }) => {
   await seedDemo(server);
-  await signIn(page, server.url, ANA);
+  await signInThroughForm(page, server.url, ANA);
   await page.getByRole("button", { name: "Colapsar sidebar" }).click();
   await page.getByRole("button", { name: "Expandir sidebar" }).waitFor();
   await page.reload();
@@ -195,7 +187,7 @@ test("the sidebar collapses to icons, remembers it, and unknown paths show the n
 
 test("a message stored for the user raises the chat badge live", async ({ server, page }) => {
   await seedDemo(server);
-  await signIn(page, server.url, ANA);
+  await signInThroughForm(page, server.url, ANA);
   await expectBadge(page, "4");
   await carlosWritesToAna(server.url, "¿Nos vemos el domingo?");
   await expectBadge(page, "5");
@@ -216,7 +208,7 @@ test("after a server restart the channel reconnects and the badge still updates"
   let server = await startServer(env);
   try {
     await seedDemo(server, { ORVANTA_DATA_DIR: dataDir });
-    await signIn(page, server.url, ANA);
+    await signInThroughForm(page, server.url, ANA);
     await expectBadge(page, "4");
     const connects = () => (server.output().match(/GET \/api\/ws 101/g) ?? []).length;
     await vi.waitFor(() => expect(connects()).toBeGreaterThan(0), { timeout: 10_000 });
@@ -238,7 +230,7 @@ test("platform staff see the platform section; a user of no organization sees on
   page,
 }) => {
   await seedDemo(server);
-  await signIn(page, server.url, "admin@demo.orvanta.test");
+  await signInThroughForm(page, server.url, "admin@demo.orvanta.test");
   await nav(page).getByRole("button", { name: "Plataforma" }).click();
   for (const child of [
     "Panel",

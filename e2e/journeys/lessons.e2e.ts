@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { promisify } from "node:util";
 import type { Page } from "playwright-core";
 import { expectAccessible, expectAccessibleInEveryAppearance } from "../harness/accessibility";
-import { apiSignIn, DEMO_PASSWORD, seedDemo } from "../harness/demo";
+import { apiSignIn, seedDemo, signInThroughForm } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
 import { serverBinary } from "../harness/paths";
 import type { RunningServer } from "../harness/server";
@@ -119,16 +119,6 @@ async function prepare(server: RunningServer, folder: string): Promise<Scene> {
   return { orgId: church.id, slug: course.slug, text, mp4, hls };
 }
 
-async function signIn(page: Page, server: RunningServer, email: string, orgId: string) {
-  await page.goto(`${server.url}/login`);
-  await page.getByLabel("Correo electrónico", { exact: true }).fill(email);
-  await page.getByLabel("Contraseña", { exact: true }).fill(DEMO_PASSWORD);
-  await page.getByRole("button", { name: "Iniciar sesión" }).click();
-  await page.waitForURL("**/dashboard");
-  await page.evaluate((id) => window.localStorage.setItem("orvanta_current_org_id", id), orgId);
-  await page.reload();
-}
-
 const video = (page: Page) => page.getByLabel("Video de la leccion");
 const position = (page: Page) => video(page).evaluate((element) => (element as HTMLVideoElement).currentTime);
 
@@ -156,7 +146,7 @@ test("a member follows a verse of a text lesson, watches an MP4 lesson across a 
     const scene = await prepare(server, folder);
     const lessonAddress = (lesson: Lesson) =>
       `${server.url}/organizations/${scene.orgId}/seminary/${scene.slug}/lessons/${lesson.id}`;
-    await signIn(page, server, LEARNER, scene.orgId);
+    await signInThroughForm(page, server.url, LEARNER, { orgId: scene.orgId });
 
     // From the course page to the text lesson, and from its verse to the reader.
     await page.goto(`${server.url}/organizations/${scene.orgId}/seminary/${scene.slug}`);

@@ -1,9 +1,8 @@
 import type { Locator, Page } from "playwright-core";
 import { vi } from "vitest";
 import { expectAccessible, expectAccessibleInEveryAppearance } from "../harness/accessibility";
-import { DEMO_PASSWORD as PASSWORD, seedDemo } from "../harness/demo";
+import { DEMO_PASSWORD as PASSWORD, seedDemo, signInThroughForm } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
-import type { RunningServer } from "../harness/server";
 
 // The demo seed gives an organization a published course with text lessons and a published timed
 // quiz; the journeys find them through the real calls instead of knowing their names.
@@ -166,17 +165,6 @@ async function findScene(base: string): Promise<Scene> {
   throw new Error("the demo seed has no published course with a published timed quiz");
 }
 
-async function signIn(page: Page, server: RunningServer, who: Person, orgId: string) {
-  await page.goto(`${server.url}/login`);
-  await page.getByLabel("Correo electrónico", { exact: true }).fill(who.email);
-  await page.getByLabel("Contraseña", { exact: true }).fill(PASSWORD);
-  await page.getByRole("button", { name: "Iniciar sesión" }).click();
-  await page.waitForURL("**/dashboard");
-  // The scene's organization becomes the current one, as the selector would make it.
-  await page.evaluate((id) => window.localStorage.setItem("orvanta_current_org_id", id), orgId);
-  await page.reload();
-}
-
 const nav = (page: Page) => page.getByRole("navigation", { name: "Navegación principal" });
 const main = (page: Page) => page.getByRole("main");
 const escaped = (text: string) => text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
@@ -205,7 +193,7 @@ test("a member searches the courses, opens one and enrols, still enrolled after 
   await seedDemo(server);
   const scene = await findScene(server.url);
   const { course } = scene;
-  await signIn(page, server, scene.learner, scene.orgId);
+  await signInThroughForm(page, server.url, scene.learner.email, { orgId: scene.orgId });
 
   await nav(page).getByRole("button", { name: "Seminario" }).click();
   await nav(page).locator(`a[href="/organizations/${scene.orgId}/seminary"]`).click();
@@ -250,7 +238,7 @@ test("a learner answers a timed quiz against the clock, sends it and reviews it;
   page.setDefaultTimeout(STEP_TIMEOUT);
   await seedDemo(server);
   const scene = await findScene(server.url);
-  await signIn(page, server, scene.learner, scene.orgId);
+  await signInThroughForm(page, server.url, scene.learner.email, { orgId: scene.orgId });
   const address = `${server.url}/organizations/${scene.orgId}/seminary/${scene.course.slug}/quizzes/${scene.quiz.id}`;
   const limit = (scene.quiz.timeLimit ?? 0) * 60;
 
@@ -323,7 +311,7 @@ test("both assistant pages: a new conversation, a question on a lesson answered 
   const lesson = scene.textLessons[0];
   if (!lesson) throw new Error("the demo course has no text lesson");
   const panel = page.getByRole("complementary", { name: "Conversaciones" });
-  await signIn(page, server, scene.learner, scene.orgId);
+  await signInThroughForm(page, server.url, scene.learner.email, { orgId: scene.orgId });
 
   // The seminary's assistant, from the "Seminario" section.
   await nav(page).getByRole("button", { name: "Seminario" }).click();
@@ -390,7 +378,7 @@ test("without the assistant feature both of its entries go and its pages send th
 
   await switchAssistant(false);
   try {
-    await signIn(page, server, scene.learner, scene.orgId);
+    await signInThroughForm(page, server.url, scene.learner.email, { orgId: scene.orgId });
     await nav(page).getByRole("button", { name: "Seminario" }).click();
     await nav(page).locator(`a[href="/organizations/${scene.orgId}/seminary"]`).waitFor();
     expect(await nav(page).locator(`a[href="/organizations/${scene.orgId}/seminary/ai"]`).count()).toBe(0);
@@ -417,7 +405,7 @@ test("an author saves and publishes a quiz, reads its results and deletes it", {
   await learner.get(quizPath);
   expect((await learner.call("POST", `${quizPath}/attempts`, { answers: [] })).status).toBeLessThan(300);
 
-  await signIn(page, server, scene.author, scene.orgId);
+  await signInThroughForm(page, server.url, scene.author.email, { orgId: scene.orgId });
   const base = `${server.url}/organizations/${scene.orgId}/seminary/${scene.course.slug}/quizzes/${scene.quiz.id}`;
   await page.goto(`${base}/edit`);
   const editor = main(page).getByRole("region", { name: "Editar cuestionario" });

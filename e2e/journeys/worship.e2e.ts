@@ -1,8 +1,7 @@
 import type { Page } from "playwright-core";
 import { expectAccessible, expectAccessibleInEveryAppearance } from "../harness/accessibility";
-import { apiSignIn, DEMO_PASSWORD, seedDemo } from "../harness/demo";
+import { apiSignIn, seedDemo, signInThroughForm } from "../harness/demo";
 import { expect, test } from "../harness/fixtures";
-import type { RunningServer } from "../harness/server";
 
 // The demo church keeps a repertoire; its members hold every role. The journeys find the church
 // and who plays which part through the real calls.
@@ -57,16 +56,6 @@ async function findScene(base: string): Promise<Scene> {
   return { orgId, byRole };
 }
 
-async function signIn(page: Page, server: RunningServer, email: string, orgId: string) {
-  await page.goto(`${server.url}/login`);
-  await page.getByLabel("Correo electrónico", { exact: true }).fill(email);
-  await page.getByLabel("Contraseña", { exact: true }).fill(DEMO_PASSWORD);
-  await page.getByRole("button", { name: "Iniciar sesión" }).click();
-  await page.waitForURL("**/dashboard");
-  await page.evaluate((id) => window.localStorage.setItem("orvanta_current_org_id", id), orgId);
-  await page.reload();
-}
-
 const main = (page: Page) => page.getByRole("main");
 const nav = (page: Page) => page.getByRole("navigation", { name: "Navegación principal" });
 
@@ -77,7 +66,7 @@ test("a contributor writes a song with chords in the editor and finds it on its 
   await seedDemo(server);
   const scene = await findScene(server.url);
   const contributor = scene.byRole.contributor as string;
-  await signIn(page, server, contributor, scene.orgId);
+  await signInThroughForm(page, server.url, contributor, { orgId: scene.orgId });
 
   await nav(page).getByRole("button", { name: "Multimedia" }).click();
   await nav(page).locator(`a[href="/organizations/${scene.orgId}/worship"]`).click();
@@ -140,7 +129,7 @@ test("each role sees the song's actions it may take, and a manager deletes the s
   const address = `${server.url}/organizations/${scene.orgId}/worship/songs/${songId}`;
   const heading = (p: Page) => main(p).getByRole("heading", { name: "Canto para borrar", level: 1 });
 
-  await signIn(page, server, scene.byRole.viewer as string, scene.orgId);
+  await signInThroughForm(page, server.url, scene.byRole.viewer as string, { orgId: scene.orgId });
   await page.goto(address);
   await heading(page).waitFor();
   expect(await main(page).getByRole("link", { name: "Editar" }).count()).toBe(0);
@@ -149,7 +138,7 @@ test("each role sees the song's actions it may take, and a manager deletes the s
   // Signed out first: the next person signs in on the same browser.
   await page.context().clearCookies();
   await page.evaluate(() => window.localStorage.clear());
-  await signIn(page, server, manager, scene.orgId);
+  await signInThroughForm(page, server.url, manager, { orgId: scene.orgId });
   await page.goto(address);
   await heading(page).waitFor();
   await main(page).getByRole("link", { name: "Editar" }).waitFor();
