@@ -15,6 +15,7 @@ export {
 export { Input, type InputProps } from "./Input";
 export { ICON_NAMES, Icon, type IconName, type IconProps } from "./icons";
 export { LoadingSpinner } from "./LoadingSpinner";
+export { MarkedText } from "./MarkedText";
 export { Modal, type ModalProps, type ModalSize } from "./Modal";
 export { NotFoundPage } from "./NotFoundPage";
 export { QueryError, type QueryErrorProps } from "./QueryError";

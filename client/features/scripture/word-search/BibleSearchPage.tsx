@@ -1,13 +1,12 @@
 import { useQuery } from "@tanstack/react-query";
 import { Link } from "@tanstack/react-router";
 import { useApiClient } from "../../../lib/api/ApiClientContext";
-import { Alert, StatusLine } from "../../../ui";
+import { Alert, MarkedText, StatusLine } from "../../../ui";
 import { BibleTrail } from "../BibleTrail";
 import { AMBER_TEXT } from "../tones";
 import { bibleSearchQuery } from "./api";
 import { groupByBook } from "./book-groups";
 import { countLine } from "./counts";
-import { MarkedText } from "./MarkedText";
 
 /** The verses the server finds for the query of the address, grouped by book, the query marked. */
 export function BibleSearchPage({ query }: { query: string }) {

@@ -2,7 +2,7 @@ import { queryOptions } from "@tanstack/react-query";
 import { z } from "zod";
 import type { ApiClient } from "../../../lib/api/client";
 import { parseAnswer } from "../../../lib/api/parse";
-import { loadAfreshOnEveryOpening } from "../../../lib/api/read-policies";
+import { loadAfreshOnEveryOpening, noRetry } from "../../../lib/api/read-policies";
 import { organizationPath } from "../../organizations";
 import { fetchCourse, findCourseBySlug } from "../courses/api";
 import type { Lesson } from "../courses/types";
@@ -76,6 +76,8 @@ export function lessonPageQuery(api: ApiClient, orgId: string, slug: string, les
       return { kind: "lesson", courseId: course.id, lesson, progress, quizId };
     },
     ...loadAfreshOnEveryOpening,
+    // Reading the progress completes a text or linked-video lesson: a read with an effect, read once.
+    ...noRetry,
   });
 }
 

@@ -1,6 +1,6 @@
-import { markQuery } from "./mark-query";
+import { markQuery } from "../lib/text/mark-query";
 
-/** A verse with every place of the query marked. */
+/** A text with every place of the query marked. */
 export function MarkedText({ text, query }: { text: string; query: string }) {
   return (
     <>
