@@ -55,6 +55,13 @@ void require_course(db::Session& s, const std::string& organization_id, const st
   if (!course_status(s, organization_id, course_id)) throw HttpError(404, text::course_not_found);
 }
 
+// The module the path names, in the course it names, of the caller's organization; 404 otherwise.
+void require_module(db::Session& s, const http::Context& c) {
+  const std::string course_id = c.params.text("courseId");
+  require_course(s, organizations::access(c).organization_id, course_id);
+  if (!module_in_course(s, c.params.text("moduleId"), course_id)) throw HttpError(404, text::module_not_found);
+}
+
 // A contributor deletes only what no learner has started; managers and admins anything.
 void require_deletable(const http::Context& c, bool started) {
   if (started && !organizations::at_least(organizations::access(c).role, Role::manager))
@@ -193,10 +200,8 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
         const CourseModuleFields fields = module_fields(body);
         http::refuse_if(check_module(fields));
         const auto module = seminary->db.transaction([&](db::Session& s) {
-          const std::string course_id = c.params.text("courseId");
+          require_module(s, c);
           const std::string module_id = c.params.text("moduleId");
-          require_course(s, organizations::access(c).organization_id, course_id);
-          if (!module_in_course(s, module_id, course_id)) throw HttpError(404, text::module_not_found);
           update_module(s, module_id, fields, system_now_ms());
           return read_module(s, module_id);
         });
@@ -212,10 +217,9 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
         http::refuse_if(check_lesson(fields));
         const auto& organization_id = organizations::access(c).organization_id;
         const auto lesson = seminary->db.transaction([&](db::Session& s) {
+          require_module(s, c);
           const std::string course_id = c.params.text("courseId");
           const std::string module_id = c.params.text("moduleId");
-          require_course(s, organization_id, course_id);
-          if (!module_in_course(s, module_id, course_id)) throw HttpError(404, text::module_not_found);
           const auto id = insert_lesson(s, course_id, module_id, fields, system_now_ms());
           index(s, id, fields);
           return *find_lesson(s, organization_id, id);
@@ -248,10 +252,8 @@ void add_course_routes(http::Router& router, const std::shared_ptr<const Seminar
       "DELETE", "/api/organizations/{orgId}/courses/{courseId}/modules/{moduleId}",
       [seminary](http::Context& c) {
         seminary->db.transaction([&](db::Session& s) {
-          const std::string course_id = c.params.text("courseId");
+          require_module(s, c);
           const std::string module_id = c.params.text("moduleId");
-          require_course(s, organizations::access(c).organization_id, course_id);
-          if (!module_in_course(s, module_id, course_id)) throw HttpError(404, text::module_not_found);
           require_deletable(c, module_started(s, module_id, c.user().user_id));
           for (const auto& lesson_id : module_lesson_ids(s, module_id))
             let_go_of_lesson(s, *seminary->files, lesson_id);
